@@ -1,0 +1,316 @@
+// Fixed-column record module: every file and console line of vsk981, vsku04
+// and zelkon is read and written through this interface.
+//
+// A record layout is the parenthesised item list used throughout the system,
+// e.g. "(I5,2E10.3)", "(10X,'start in981')", "(7(E10.3,1X))". Layouts are
+// parsed once (rec::layout caches them by their text) and reused.
+//
+// Files are connections named by integer unit numbers. Unit 5 is standard
+// input and unit 6 standard output; both are always connected.
+//
+// Errors: every input/output fault throws rec::Error carrying the exact
+// message ("file not found, unit 7, file X.DAT", ...). Only a program's main
+// turns it into the console message and the failure exit status, through
+// rec::run_program, after writing every pending line. Library code never
+// exits by itself, so tests can assert on the message.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+namespace rec {
+
+// ---------------------------------------------------------------------------
+// Fixed-length text: N characters, blank-padded on the right (the system's
+// 12- and 14-character file names and similar text fields).
+template <std::size_t N>
+struct Text {
+  std::array<char, N> c;
+
+  Text() { c.fill(' '); }
+  Text(std::string_view s) { assign(s); }  // NOLINT: implicit on purpose
+  Text(const char* s) : Text(std::string_view(s)) {}  // NOLINT
+
+  void assign(std::string_view s) {
+    c.fill(' ');
+    for (std::size_t i = 0; i < N && i < s.size(); ++i) c[i] = s[i];
+  }
+  static constexpr std::size_t size() { return N; }
+  std::string_view view() const { return {c.data(), N}; }
+  // The text without its trailing blanks (a file name as the file system sees it).
+  std::string_view trimmed() const {
+    std::size_t n = N;
+    while (n > 0 && c[n - 1] == ' ') --n;
+    return {c.data(), n};
+  }
+  bool operator==(const Text&) const = default;
+};
+
+// ---------------------------------------------------------------------------
+// Errors.
+class Error : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Throws rec::Error with the message as given (for a program's own refusals
+// of input, e.g. a table overflow; the message names what was refused).
+[[noreturn]] void fail(const std::string& message);
+
+// Runs a program body: returns 0 after a normal end (including rec::stop),
+// or, when the body throws rec::Error, writes every pending line of every
+// connection, prints the message on the console and returns the failure
+// status. Every connection is closed in both cases.
+int run_program(void (*body)());
+
+// The normal stop: closes every connection and ends the program, status 0,
+// printing nothing. Only valid inside run_program.
+[[noreturn]] void stop();
+
+inline constexpr int kFailureStatus = 1;
+
+// ---------------------------------------------------------------------------
+// Layouts.
+class Layout {
+ public:
+  explicit Layout(std::string_view text);  // throws std::invalid_argument on a malformed layout
+  ~Layout();
+  Layout(Layout&&) noexcept;
+  Layout& operator=(Layout&&) noexcept;
+  Layout(const Layout&) = delete;
+  Layout& operator=(const Layout&) = delete;
+
+  std::string_view text() const;
+  struct Impl;
+  const Impl& impl() const { return *impl_; }
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+// The parsed layout of this text, parsed on first use and cached for the run.
+const Layout& layout(std::string_view text);
+
+// ---------------------------------------------------------------------------
+// Connections.
+inline constexpr int kStdin = 5;
+inline constexpr int kStdout = 6;
+
+enum class Status { Old, New, Unknown };
+
+// Sequential formatted file. Trailing blanks of the name are not part of it.
+// Opening a unit that is still connected closes the earlier connection first.
+void open(int unit, std::string_view name, Status status);
+// Formatted direct-access file of records of recl characters, each followed
+// by a line feed; record n starts at byte (n-1)*(recl+1).
+void open_direct(int unit, std::string_view name, Status status, int recl);
+void close(int unit);
+bool is_open(int unit);
+
+// ---------------------------------------------------------------------------
+// Values and variables of a transfer.
+//
+// Output values: integers (int, int16_t, long within int range), 8-byte
+// reals, texts (std::string_view, const char*, std::string, rec::Text<N>),
+// and contiguous runs of them (std::span of int, int16_t, double).
+// Input variables: int&, int16_t&, double&, std::string& (receives exactly
+// the w characters of the field), rec::Text<N>& (the field's characters,
+// then blanks), and std::span<int|int16_t|double>.
+
+class Out {
+ public:
+  enum class Kind { Int, Real, Text };
+  Out(int v) : kind_(Kind::Int), i_(v) {}                    // NOLINT
+  Out(std::int16_t v) : kind_(Kind::Int), i_(v) {}           // NOLINT
+  Out(long v) : kind_(Kind::Int), i_(v) {}                   // NOLINT
+  Out(double v) : kind_(Kind::Real), d_(v) {}                // NOLINT
+  Out(std::string_view s) : kind_(Kind::Text), s_(s) {}      // NOLINT
+  Out(const char* s) : kind_(Kind::Text), s_(s) {}           // NOLINT
+  Out(const std::string& s) : kind_(Kind::Text), s_(s) {}    // NOLINT
+  template <std::size_t N>
+  Out(const Text<N>& t) : kind_(Kind::Text), s_(t.view()) {}  // NOLINT
+
+  Kind kind() const { return kind_; }
+  long integer() const { return i_; }
+  double real() const { return d_; }
+  std::string_view text() const { return s_; }
+
+ private:
+  Kind kind_;
+  long i_ = 0;
+  double d_ = 0.0;
+  std::string_view s_;
+};
+
+class In {
+ public:
+  enum class Kind { Int, Int16, Real, Chars, String };
+  In(int& v) : kind_(Kind::Int), p_(&v) {}                   // NOLINT
+  In(std::int16_t& v) : kind_(Kind::Int16), p_(&v) {}        // NOLINT
+  In(double& v) : kind_(Kind::Real), p_(&v) {}               // NOLINT
+  In(std::string& s) : kind_(Kind::String), p_(&s) {}        // NOLINT
+  template <std::size_t N>
+  In(Text<N>& t) : kind_(Kind::Chars), p_(t.c.data()), n_(N) {}  // NOLINT
+
+  Kind kind() const { return kind_; }
+  void* ptr() const { return p_; }
+  std::size_t chars() const { return n_; }
+
+ private:
+  Kind kind_;
+  void* p_;
+  std::size_t n_ = 0;
+};
+
+// ---------------------------------------------------------------------------
+// Formatted sequential records, one value or variable at a time (for loops
+// over tables). A Writer ends its last line with finish(); a Reader skips the
+// rest of its last line with finish(). Both must be finished explicitly.
+class Writer {
+ public:
+  Writer(int unit, const Layout& layout);
+  Writer(int unit, std::string_view layout_text) : Writer(unit, layout(layout_text)) {}
+  ~Writer();
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
+
+  Writer& put(const Out& v);
+  template <class T>
+  Writer& put(std::span<T> run) {
+    for (const auto& x : run) put(Out(x));
+    return *this;
+  }
+  void finish();
+
+  struct State;
+
+ private:
+  std::unique_ptr<State> st_;
+};
+
+class Reader {
+ public:
+  Reader(int unit, const Layout& layout);
+  Reader(int unit, std::string_view layout_text) : Reader(unit, layout(layout_text)) {}
+  ~Reader();
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
+
+  Reader& get(const In& v);
+  template <class T>
+  Reader& get(std::span<T> run) {
+    for (auto& x : run) get(In(x));
+    return *this;
+  }
+  void finish();
+
+  struct State;
+
+ private:
+  std::unique_ptr<State> st_;
+};
+
+namespace detail {
+template <class W, class A>
+void feed_out(W& w, A&& a) {
+  using D = std::remove_cvref_t<A>;
+  if constexpr (requires { std::span(a); } && !std::is_same_v<D, std::string> &&
+                !std::is_convertible_v<A, std::string_view>) {
+    w.put(std::span(a));
+  } else {
+    w.put(Out(a));
+  }
+}
+template <class R, class A>
+void feed_in(R& r, A&& a) {
+  using D = std::remove_cvref_t<A>;
+  if constexpr (requires { std::span(a); } && !std::is_same_v<D, std::string>) {
+    r.get(std::span(a));
+  } else {
+    r.get(In(a));
+  }
+}
+}  // namespace detail
+
+// One write statement: rec::write(6, "(10X,'start in981')");
+// rec::write(u, "(I5,2E10.3)", nat, z1, m1);
+template <class... A>
+void write(int unit, const Layout& l, A&&... args) {
+  Writer w(unit, l);
+  (detail::feed_out(w, std::forward<A>(args)), ...);
+  w.finish();
+}
+template <class... A>
+void write(int unit, std::string_view layout_text, A&&... args) {
+  write(unit, layout(layout_text), std::forward<A>(args)...);
+}
+
+// One read statement: rec::read(u, "(I5,2E10.3)", nat, z1, m1);
+template <class... A>
+void read(int unit, const Layout& l, A&&... vars) {
+  Reader r(unit, l);
+  (detail::feed_in(r, std::forward<A>(vars)), ...);
+  r.finish();
+}
+template <class... A>
+void read(int unit, std::string_view layout_text, A&&... vars) {
+  read(unit, layout(layout_text), std::forward<A>(vars)...);
+}
+
+// ---------------------------------------------------------------------------
+// Direct-access records.
+void write_direct(int unit, int recno, const Layout& l, std::span<const Out> values);
+void read_direct(int unit, int recno, const Layout& l, std::span<const In> vars);
+
+template <class... A>
+void write_direct(int unit, int recno, std::string_view layout_text, A&&... args) {
+  const Out v[] = {Out(args)..., Out(0)};
+  write_direct(unit, recno, layout(layout_text), std::span<const Out>(v, sizeof...(A)));
+}
+template <class... A>
+void read_direct(int unit, int recno, std::string_view layout_text, A&... vars) {
+  const In v[] = {In(vars)...};
+  read_direct(unit, recno, layout(layout_text), std::span<const In>(v, sizeof...(A)));
+}
+
+// ---------------------------------------------------------------------------
+// Free-form (list-directed) reads and console writes.
+enum class Outcome { Ok, End, Bad };
+struct Ask {
+  bool end = false;  // report the end of file as Outcome::End instead of stopping
+  bool bad = false;  // report a malformed value as Outcome::Bad instead of stopping
+};
+
+Outcome read_free(int unit, Ask ask, std::span<const In> vars);
+template <class... A>
+Outcome read_free(int unit, Ask ask, A&... vars) {
+  const In v[] = {In(vars)...};
+  return read_free(unit, ask, std::span<const In>(v, sizeof...(A)));
+}
+
+// Free-form console line of 4-byte integers and 8-byte reals.
+void write_free(int unit, std::span<const Out> values);
+template <class... A>
+void write_free(int unit, A&&... args) {
+  const Out v[] = {Out(args)...};
+  write_free(unit, std::span<const Out>(v, sizeof...(A)));
+}
+
+// Writes what is buffered on a unit (console lines before a long computation).
+void flush(int unit);
+
+// ---------------------------------------------------------------------------
+// Number forms, for tests and for callers that build a field themselves.
+// Each returns exactly w characters (asterisks when the value does not fit).
+std::string format_i(long v, int w);
+std::string format_f(double v, int w, int d);
+std::string format_e(double v, int w, int d, char letter = 'E');
+
+}  // namespace rec
