@@ -1,0 +1,41 @@
+// The random generator of the run: the universal generator of Marsaglia and
+// Zaman in its RANMAR form (a lag-97/33 subtractive Fibonacci sequence
+// combined with an arithmetic carry sequence), computed in 8-byte reals.
+// Every number is a multiple of 2^-24 in [0, 1), so the arithmetic is exact
+// and a run drawn in several continued parts draws the sequence of one long
+// run. The state is the run-state record raset1.
+#pragma once
+
+#include <cstdint>
+
+#include "runstate/runstate.h"
+
+namespace vsk {
+
+// Seeds raset1 from one integer (a new run; a continued run restores the
+// state from its rerun file instead).
+void rmarin(std::int32_t ijkl);
+
+// One step of the generator: the next number into r.
+inline void ranmar(double& r) {
+  rs::Raset1& g = rs::state().raset1;
+  double v = g.u(g.i97) - g.u(g.j97);
+  if (v < 0.0) v += 1.0;
+  g.u(g.i97) = v;
+  if (--g.i97 == 0) g.i97 = 97;
+  if (--g.j97 == 0) g.j97 = 97;
+  g.c -= g.cd;
+  if (g.c < 0.0) g.c += g.cm;
+  v -= g.c;
+  if (v < 0.0) v += 1.0;
+  r = v;
+}
+
+// The next number; the argument is ignored (callers pass any value).
+inline double zg01(double /*unused*/) {
+  double r;
+  ranmar(r);
+  return r;
+}
+
+}  // namespace vsk
