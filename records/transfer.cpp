@@ -2,6 +2,7 @@
 // free-form reads and free-form console lines.
 #include <climits>
 #include <cstring>
+#include <vector>
 
 #include "records/forms.h"
 #include "records/layout_impl.h"
@@ -26,16 +27,63 @@ bool store_int(const In& v, long x) {
 
 bool is_int(const In& v) { return v.kind() == In::Kind::Int || v.kind() == In::Kind::Int16; }
 
+// Transfer states are made for every write or read statement; their memory
+// and line buffers are kept for the next statement instead of going back to
+// the heap each time.
+template <class T>
+struct Recycled {
+  static void* operator new(std::size_t n) {
+    auto& f = free_blocks();
+    if (f.empty()) return ::operator new(n);
+    void* p = f.back();
+    f.pop_back();
+    return p;
+  }
+  static void operator delete(void* p) { free_blocks().push_back(p); }
+  static std::vector<void*>& free_blocks() {
+    static auto* f = new std::vector<void*>;  // lives to the end of the process
+    return *f;
+  }
+};
+
+class LineBuffer {
+ public:
+  LineBuffer() {
+    auto& s = spare();
+    if (!s.empty()) {
+      text_ = std::move(s.back());
+      s.pop_back();
+    } else {
+      text_.reserve(160);
+    }
+  }
+  ~LineBuffer() {
+    text_.clear();
+    spare().push_back(std::move(text_));
+  }
+  LineBuffer(const LineBuffer&) = delete;
+  LineBuffer& operator=(const LineBuffer&) = delete;
+  std::string& text() { return text_; }
+
+ private:
+  static std::vector<std::string>& spare() {
+    static auto* s = new std::vector<std::string>;  // lives to the end of the process
+    return *s;
+  }
+  std::string text_;
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
 // Output by layout.
 
-struct Writer::State {
+struct Writer::State : Recycled<Writer::State> {
   io::Connection* c = nullptr;
   const Layout::Impl* L = nullptr;
   std::size_t pos = 0;  // next item
-  std::string line;     // the line being built
+  LineBuffer buffer;
+  std::string& line = buffer.text();  // the line being built
   std::size_t col = 0;  // current column (0-based); at or beyond line.size()
   int recno = 0;        // direct access: record of the current line; 0 for sequential
 
@@ -45,7 +93,6 @@ struct Writer::State {
     recno = rec;
     if (rec == 0 && conn.direct()) conn.fail("sequential-access I/O to unit open for direct access");
     if (rec != 0 && !conn.direct()) conn.fail("direct-access I/O to unit open for sequential access");
-    line.reserve(160);
   }
 
   // The next w characters of the line, after blanks over skipped columns.
@@ -145,7 +192,7 @@ void write_direct(int unit, int recno, const Layout& l, std::span<const Out> val
 // ---------------------------------------------------------------------------
 // Input by layout.
 
-struct Reader::State {
+struct Reader::State : Recycled<Reader::State> {
   io::Connection* c = nullptr;
   const Layout::Impl* L = nullptr;
   std::size_t pos = 0;
@@ -223,7 +270,7 @@ struct Reader::State {
             std::size_t skip = w > n ? w - n : 0;
             std::string_view g = f.size() > skip ? f.substr(skip) : std::string_view();
             std::size_t k = g.size() < n ? g.size() : n;
-            std::memcpy(p, g.data(), k);
+            if (k > 0) std::memcpy(p, g.data(), k);
             std::memset(p + k, ' ', n - k);
           } else {
             mismatch(*c);
