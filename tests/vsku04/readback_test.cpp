@@ -50,9 +50,9 @@ TEST_F(Readback, GoldenCaseReadsIntoTheExpectedValues) {
   EXPECT_EQ(s.wrirea.irea, 0);
   EXPECT_EQ(s.wrirea.nprog, 10);
 
-  // BF2 of 30 keV: S = 1 x 11 + 2 x 18.998 = 48.996 amu with the fluorine
-  // mass as answered... but record 5 carries it through E10.3 as 19.0, so
-  // S = 49 and e0 = 30000 x 11/49 and 30000 x 19/49.
+  // BF2 of 30 keV: the fluorine mass answered as 18.998 reaches the reader
+  // through E10.3 as 19.0, so S = 1 x 11 + 2 x 19 = 49 amu and the species
+  // energies are 30000 x 11/49 and 30000 x 19/49 eV.
   EXPECT_EQ(s.initc.nspec, 2);
   EXPECT_EQ(s.initc.nat(1), 1);
   EXPECT_EQ(s.initc.nat(2), 2);
