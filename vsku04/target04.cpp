@@ -128,7 +128,9 @@ void damage04() {
 
 void width04() {
   rs::Cwidth& c = state().cwidth;
-  ask("(3X,'Width of the intervals in the histograms (A)?',/,3X,'Maximum number of depth intervals is 400')", c.cw);
+  // The depth intervals need a positive width: the simulator divides depths by it.
+  ask_until("(3X,'Width of the intervals in the histograms (A)?',/,3X,'Maximum number of depth intervals is 400')",
+            [&] { return c.cw > 0.0; }, c.cw);
   c.cwsc = c.cw;
 }
 

@@ -148,6 +148,18 @@ TEST_F(Dialog, VariationsWriteTheirRecords) {
   }
 }
 
+// Table answer 3 names scoef3.dat and selects the 1989 presets; the layer
+// elements come from whatever that file holds (here the 1985 set).
+TEST_F(Dialog, AnotherTableDigitNamesAnotherFile) {
+  fs::copy_file("scoef1.dat", "scoef3.dat");
+  auto r = dialog(edited({{kZbl, {"3"}}}));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string dat = read_file("TST1.DAT");
+  EXPECT_EQ(line(dat, 34), " 0.20720E+01");  // silicon of the SiO2 layer, from scoef3.dat
+  EXPECT_EQ(line(dat, 96), "+2.17813e+00");  // the substrate: 1989 preset
+  EXPECT_EQ(line(dat, 103), "+3.16198e-02");
+}
+
 TEST_F(Dialog, StemIsTakenAsItsFourCharactersStand) {
   {
     auto r = dialog(edited({{kStem, {"AB"}}}));

@@ -47,6 +47,8 @@ TEST_F(Retry, WrongAnswersAskAgain) {
   const std::string model = "     Model number (1,2,3,4,5,6)?\n";
   const std::string cacc = "     cacc? (between 0. and 1.)?\n";
   const std::string ccrit = "     ccrit (between 0. and 1.)?\n";
+  const std::string width_end = "   Maximum number of depth intervals is 400\n";
+  const std::string width = "   Width of the intervals in the histograms (A)?\n";
   const std::string final_end = "     the motion of the ions (keV)?\n";
   const std::string final_ = "     Final energy in the simulation of\n";
 
@@ -74,6 +76,8 @@ TEST_F(Retry, WrongAnswersAskAgain) {
       {"model 7 and 0", kModel, {"7", "0"}, model + kWrong + model, 2},
       {"cacc 1.01 and -0.1", kCacc, {"1.01", "-0.1"}, cacc + kWrong + cacc, 2},
       {"ccrit 1.5", kCcrit, {"1.5"}, ccrit + kWrong + ccrit, 1},
+      {"width 0 and -5: the depth intervals need a positive width", kWidth, {"0", "-5"},
+       width_end + kWrong + width, 2},
       {"malformed final energy: this question only, not the estimate", kFinal, {"low"},
        final_end + kWrong + final_ + final_end, 1},
   };
