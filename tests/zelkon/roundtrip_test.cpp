@@ -1,33 +1,18 @@
 // A damage-probability profile written by the converter serves as the
-// predamage file of a later run: read back, its odd lines give the
-// converted values of intervals 1, 2, 3, ...
+// predamage file of a later run: read back by the simulator's predamage
+// reader, its odd lines give the converted values of intervals 1, 2, 3, ...
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "records/records.h"
 #include "runstate/runstate.h"
+#include "vsk981/setup/in981.h"
 #include "tests/zelkon/convert.h"
 
 namespace {
 
 using Zelkon = zktest::InOwnFolder;
-
-// TEST-ONLY STAND-IN for the simulator's predamage reader (not yet available
-// to this branch): the read as the simulator does it, on unit 15, up to 800
-// free-form reads of two numbers, each on a new line, ended by the end of the
-// file; the second number of reads 1, 3, 5, ... goes to pvac0(1), (2), ...
-// Replace by the simulator's own reader once it is there.
-void read_predamage_stand_in(rs::Pvac0& p) {
-  rec::open(15, p.fpred.trimmed(), rec::Status::Old);
-  int next = 1;
-  for (int r = 1; r <= 800; ++r) {
-    double first = 0.0, second = 0.0;
-    if (rec::read_free(15, rec::Ask{.end = true}, first, second) == rec::Outcome::End) break;
-    if (r % 2 == 1) p.pvac0(next++) = second;
-  }
-  rec::close(15);
-}
 
 TEST_F(Zelkon, DamageProbabilityReadBackAsPredamage) {
   // Vacancies 0.04, 0 (floor: the smallest non-zero value 0.005), 0.02, 0.005
@@ -51,7 +36,7 @@ TEST_F(Zelkon, DamageProbabilityReadBackAsPredamage) {
   rs::Pvac0& p = rs::state().pvac0;
   p.ipred = 1;
   p.fpred = "out.dat";
-  read_predamage_stand_in(p);
+  vsk::inpred();
   const double expected[] = {0.01570, 0.001962, 0.007849, 0.001962};
   for (int i = 1; i <= 4; ++i) {
     // The decimal text read back is the double nearest to it.
