@@ -248,4 +248,37 @@ TEST_F(In981Stop, NegativeCountsReadNothing) {
   EXPECT_EQ(s.split1.isigdepth, 10);
 }
 
+// The simulator itself, started on a fixture's control file: in981 is its
+// first stage after the control line. The stages after it add their own
+// lines, so a normal run is checked up to the end of in981.
+TEST_F(In981Stop, SimulatorReadsTheFixtureNamedByItsControlFile) {
+  for (const char* stem : {"B10S", "BF2O"}) {
+    const std::string dat = std::string(stem) + ".DAT";
+    vsktest::spit(dat, vsktest::slurp(vsktest::fixture_path(dat)));
+    auto r = vsktest::run_program(VSK981_PROGRAM, vsktest::slurp(vsktest::fixture_path(std::string(stem) + ".IN")));
+    EXPECT_EQ(r.status, 0) << stem;
+    EXPECT_EQ(r.err, "") << stem;
+    const std::string in981 = kStart + reading(dat + "      ") +
+                              "          input file closed\n"
+                              "          end in981\n";
+    EXPECT_EQ(r.out.substr(0, in981.size()), in981) << stem;
+  }
+}
+
+// The simulator ends with the refusal's message and the failure status, and
+// no stage after in981 runs.
+TEST_F(In981Stop, SimulatorStopsOnARefusedCount) {
+  RunInput::fixture("BF2O.DAT").set(bf2o::kRec36, "   11    1").save("BAD.DAT");
+  auto r = vsktest::run_program(VSK981_PROGRAM, "    7BAD.DAT\n");
+  EXPECT_EQ(r.status, rec::kFailureStatus);
+  EXPECT_EQ(r.err, "run input record 36: nmark = 11 exceeds the 10 marker planes the tables hold\n");
+  EXPECT_EQ(r.out, kStart + reading("BAD.DAT       "));
+
+  // A missing run input file: nothing printed before the stop.
+  r = vsktest::run_program(VSK981_PROGRAM, "    7NOPE.DAT\n");
+  EXPECT_EQ(r.status, rec::kFailureStatus);
+  EXPECT_EQ(r.err, "file not found, unit 7, file NOPE.DAT\n");
+  EXPECT_EQ(r.out, "");
+}
+
 }  // namespace
