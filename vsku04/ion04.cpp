@@ -106,11 +106,11 @@ void statistics04() {
   o.ipls = 1;
 
   rs::Split1& s = d.split1;
-  int answer_ = 0;
+  int split = 0;
   ask("(5X,'Use of an efficient splitting procedure',/,5X,'to improve the statistical precision (no 1, yes 2)?',/,"
       "5X,'Splitting is particularly recommended in cases',/,5X,'where long channeling tails are expected.')",
-      answer_);
-  s.ispl = static_cast<int32_t>(long{answer_} - 1);
+      split);
+  s.ispl = static_cast<int32_t>(long{split} - 1);
   if (s.ispl == 1) {
     s.isplw = 1;
     s.nsplv = 0;

@@ -27,6 +27,8 @@ void banner() {
   rec::write(rec::kStdout, "(/,8X,'  Velmora-SKAD ',///,8X,'  Input Dialog',//)");
 }
 
+}  // namespace
+
 void substrate04() {
   ask("(3X,'substrate:',/,3X,'single-crystalline Si (1)?',/,3X,'single-crystalline Ge (2)?',/,3X,"
       "'diamond (3)?')",
@@ -43,8 +45,6 @@ void zbltable04() {
   w.szbl = static_cast<char>(48L + w.izbl);
   w.fzbl.assign(std::string("scoef") + w.szbl + ".dat");
 }
-
-}  // namespace
 
 void stem04() {
   DialogState& d = state();
