@@ -266,9 +266,9 @@ void open_unit(int unit, std::string_view name, Status status, bool direct, int 
     // Standard input, output or error was closed when the program started:
     // keep files off those descriptors so the standard units stay apart.
     int high = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    err = errno;
     ::close(fd);
     fd = high;
-    err = errno;
   }
   if (fd < 0) {
     const char* condition = "open failure";
