@@ -15,7 +15,9 @@
 #include <memory>
 
 #include "runstate/runstate.h"
+#include "tests/setup/runinput_files.h"
 #include "tests/support/child.h"
+#include "vsk981/setup/in981.h"
 #include "vsk981/setup/potentials.h"
 #include "vsk981/setup/stopping.h"
 #include "vsk981/setup/zbl.h"
@@ -246,6 +248,40 @@ TEST_F(Sec971, NormalisedLocalLossIntegratesToTheStopping) {
       }
     }
   }
+}
+
+// The table of a run read from the input dialog's file for 10 keV boron
+// into silicon (fixture B10S: model 23, universal potential, iz 1).
+TEST_F(Sec971, TableOfTheDialogFixture) {
+  vsktest::ScratchDir dir;
+  vsktest::spit("B10S.DAT", vsktest::slurp(vsktest::fixture_path("B10S.DAT")));
+  vsktest::fresh_state("B10S.DAT");
+  vsk::in981();
+  build();
+  rec::flush(rec::kStdout);
+  const rs::Se& t = table();
+  // The ZBL value of the heavy-ion tests at 10 keV (same data through the file).
+  EXPECT_NEAR(t.se(1000, 1), 235.042369847230601034, 1e-11 * 235.0);
+  EXPECT_GT(t.seloc(1000, 1, 1), t.seloc(1000, 41, 1));
+  EXPECT_TRUE(t.seloc110 == t.seloc);  // cex1 = cex2 = 1
+}
+
+// The simulator builds the table as its second stage, right after in981.
+TEST_F(Sec971, SimulatorStageAfterTheRunInput) {
+  vsktest::ScratchDir dir;
+  vsktest::spit("B10S.DAT", vsktest::slurp(vsktest::fixture_path("B10S.DAT")));
+  auto r = vsktest::run_program(VSK981_PROGRAM, vsktest::slurp(vsktest::fixture_path("B10S.IN")));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  const std::string stages =
+      "          start in981\n"
+      "          reading from input file     B10S.DAT      \n"
+      "          input file closed\n"
+      "          end in981\n"
+      "          start sec971\n"
+      "          end sec971\n";
+  // The stages after it add their own lines.
+  EXPECT_EQ(r.out.substr(0, stages.size()), stages);
 }
 
 }  // namespace
