@@ -102,7 +102,7 @@ TEST(Yields, NothingImplanted) {
 
 // The 1-D profile file of species k as written.
 std::string profile_file(int k) {
-  std::remove(rs::state().inout1.f1d(k).trimmed().data());
+  std::remove(std::string(rs::state().inout1.f1d(k).trimmed()).c_str());
   rp::s1d971(k);
   return vsktest::slurp(std::string(rs::state().inout1.f1d(k).trimmed()));
 }
