@@ -310,10 +310,15 @@ TEST(Frame, NoDataFilesWithoutIplot) {
             "          output file   SNGL.OUT         closed\n"
             "          end out981\n");
   EXPECT_FALSE(std::filesystem::exists("SNGL.1D1"));
-  // The report ends with the species' depth part.
+  // The report ends with the last moments of the species' depth part (as in
+  // the golden copy of this state).
   const std::string t = vsktest::slurp("SNGL.OUT");
-  const std::string tail = "     DECHANNELING PROBABILITY\n";
-  EXPECT_NE(t.rfind(tail), std::string::npos);
+  const std::string tail =
+      "     DECHANNELING PROBABILITY\n"
+      "      MEAN PROJECTED RANGE = 0.267E+02     STANDARD DEVIATION =    0.471E+01\n"
+      "     SKEWNESS =             -0.707E+00     KURTOSIS =              0.150E+01\n";
+  ASSERT_GE(t.size(), tail.size());
+  EXPECT_EQ(t.substr(t.size() - tail.size()), tail);
 }
 
 }  // namespace

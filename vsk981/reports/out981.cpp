@@ -55,21 +55,21 @@ void species_results(int k, int w) {
   yields(k, w);
   o1d971(k);
 
-  // With 2-D statistics (iprint not 0), in the section of species 1 only:
-  // the two-dimensional maps, and for iz > 9 the channeling tables by
-  // entrance cell, follow the depth part here.
+  // o2d971(k), with 2-D statistics (iprint not 0) in the section of species
+  // 1 only: the two-dimensional maps, and for iz > 9 the channeling tables
+  // by entrance cell, follow the depth part here.
 
-  // With marker planes (imark and nmark not 0): the marker crossing sums and
-  // the differential flux tables follow here, in every species section.
+  // oea971, with marker planes (imark and nmark not 0), in every species
+  // section: the marker crossing sums and the differential flux tables.
 
   if (s.optc.iplot == 0) return;  // no data files
   s1d971(k);
 
-  // With 2-D statistics, in the section of species 1 only: the 2-D
-  // distribution file is written here.
+  // s2d971(k), with 2-D statistics in the section of species 1 only: the
+  // 2-D distribution file.
 
-  // With marker planes (imark not 0): the energy-angle spectrum file of
-  // species k is written here, last in the section.
+  // sea971(k), with marker planes (imark not 0): the energy-angle spectrum
+  // file of species k, last in the section.
 }
 
 }  // namespace
