@@ -182,8 +182,8 @@ class Writer {
   Writer& operator=(const Writer&) = delete;
 
   Writer& put(const Out& v);
-  template <class T>
-  Writer& put(std::span<T> run) {
+  template <class T, std::size_t E>
+  Writer& put(std::span<T, E> run) {
     for (const auto& x : run) put(Out(x));
     return *this;
   }
@@ -204,8 +204,8 @@ class Reader {
   Reader& operator=(const Reader&) = delete;
 
   Reader& get(const In& v);
-  template <class T>
-  Reader& get(std::span<T> run) {
+  template <class T, std::size_t E>
+  Reader& get(std::span<T, E> run) {
     for (auto& x : run) get(In(x));
     return *this;
   }
@@ -278,6 +278,17 @@ template <class... A>
 void read_direct(int unit, int recno, std::string_view layout_text, A&... vars) {
   const In v[] = {In(vars)...};
   read_direct(unit, recno, layout(layout_text), std::span<const In>(v, sizeof...(A)));
+}
+// The same with a layout held by the caller (records written inside a loop).
+template <class... A>
+void write_direct(int unit, int recno, const Layout& l, A&&... args) {
+  const Out v[] = {Out(args)..., Out(0)};
+  write_direct(unit, recno, l, std::span<const Out>(v, sizeof...(A)));
+}
+template <class... A>
+void read_direct(int unit, int recno, const Layout& l, A&... vars) {
+  const In v[] = {In(vars)...};
+  read_direct(unit, recno, l, std::span<const In>(v, sizeof...(A)));
 }
 
 // ---------------------------------------------------------------------------
