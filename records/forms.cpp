@@ -142,7 +142,7 @@ void put_exp(char* p, double v, int w, int d, char letter) {
 
 void put_text(char* p, std::string_view s, int w) {
   std::size_t n = s.size() < static_cast<std::size_t>(w) ? s.size() : static_cast<std::size_t>(w);
-  std::memcpy(p, s.data(), n);
+  if (n > 0) std::memcpy(p, s.data(), n);
   std::memset(p + n, ' ', static_cast<std::size_t>(w) - n);
 }
 

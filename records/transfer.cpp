@@ -41,8 +41,8 @@ struct Recycled {
   }
   static void operator delete(void* p) { free_blocks().push_back(p); }
   static std::vector<void*>& free_blocks() {
-    static std::vector<void*> f;
-    return f;
+    static auto* f = new std::vector<void*>;  // lives to the end of the process
+    return *f;
   }
 };
 
@@ -67,8 +67,8 @@ class LineBuffer {
 
  private:
   static std::vector<std::string>& spare() {
-    static std::vector<std::string> s;
-    return s;
+    static auto* s = new std::vector<std::string>;  // lives to the end of the process
+    return *s;
   }
   std::string text_;
 };
@@ -270,7 +270,7 @@ struct Reader::State : Recycled<Reader::State> {
             std::size_t skip = w > n ? w - n : 0;
             std::string_view g = f.size() > skip ? f.substr(skip) : std::string_view();
             std::size_t k = g.size() < n ? g.size() : n;
-            std::memcpy(p, g.data(), k);
+            if (k > 0) std::memcpy(p, g.data(), k);
             std::memset(p + k, ' ', n - k);
           } else {
             mismatch(*c);

@@ -173,6 +173,20 @@ TEST(ReadRecords, SlashAndReversionTakeFurtherLines) {
   rec::close(20);
 }
 
+TEST(ReadRecords, ArraysTakeConsecutiveFields) {
+  lines(" 0.100E+01 0.200E+01\n 0.300E+01\n    4    5\n");
+  double row[3] = {};
+  std::int16_t counts[2] = {};
+  rec::read(20, "(2E10.3)", row);  // the third value from the next line
+  rec::read(20, "(2I5)", counts);
+  EXPECT_EQ(row[0], 1.0);
+  EXPECT_EQ(row[1], 2.0);
+  EXPECT_EQ(row[2], 3.0);
+  EXPECT_EQ(counts[0], 4);
+  EXPECT_EQ(counts[1], 5);
+  rec::close(20);
+}
+
 TEST(ReadRecords, LastLineWithoutLineFeedAndEndOfFile) {
   lines("    1\n    2");
   int a = 0, b = 0;

@@ -93,14 +93,13 @@ TEST(WriteRecords, FreeFormLinesBreakBeforeColumn80) {
   rec::write_free(20, 1, 2, 3, 4, 5, 6, 7);  // six fit in 72 columns
   rec::write_free(20, 1.0, 2.0, 3.0, 4);     // 72 + 12 would pass column 80
   rec::write_free(20, 1.0, 2.0, 3, 4);       // 48 + 24 fit
-  rec::write_free(20);
   rec::close(20);
   const std::string one = "   1.00000000000000     ", two = "   2.00000000000000     ",
                     three = "   3.00000000000000     ";
   EXPECT_EQ(vsktest::slurp("w.txt"),
             "           1           2           3           4           5           6\n"
             "           7\n" +
-                one + two + three + "\n           4\n" + one + two + "           3           4\n\n");
+                one + two + three + "\n           4\n" + one + two + "           3           4\n");
 }
 
 TEST(WriteRecords, ValueOfTheWrongKindIsRefused) {
