@@ -10,9 +10,13 @@
 //
 // Errors: every input/output fault throws rec::Error carrying the exact
 // message ("file not found, unit 7, file X.DAT", ...). Only a program's main
-// turns it into the console message and the failure exit status, through
-// rec::run_program, after writing every pending line. Library code never
-// exits by itself, so tests can assert on the message.
+// turns it into the console message (one line on standard error) and the
+// failure exit status, through rec::run_program, after writing every pending
+// line. Library code never exits by itself, so tests can assert on the message.
+//
+// Buffering: files are written in large blocks; standard output is written at
+// the end of every write statement, so console lines appear as they are
+// printed and always before a read from standard input.
 #pragma once
 
 #include <array>
@@ -65,13 +69,16 @@ class Error : public std::runtime_error {
 [[noreturn]] void fail(const std::string& message);
 
 // Runs a program body: returns 0 after a normal end (including rec::stop),
-// or, when the body throws rec::Error, writes every pending line of every
-// connection, prints the message on the console and returns the failure
-// status. Every connection is closed in both cases.
+// or, when the body throws rec::Error (or any other std::exception, such as a
+// malformed layout), writes every pending line of every connection, prints
+// the message on standard error and returns the failure status. Every
+// connection is closed in both cases; a file that cannot be written at the
+// close makes a normal end fail too.
 int run_program(void (*body)());
 
 // The normal stop: closes every connection and ends the program, status 0,
-// printing nothing. Only valid inside run_program.
+// printing nothing. Inside run_program it unwinds to it (do not catch (...)
+// around code that may stop).
 [[noreturn]] void stop();
 
 inline constexpr int kFailureStatus = 1;
@@ -105,8 +112,11 @@ inline constexpr int kStdout = 6;
 
 enum class Status { Old, New, Unknown };
 
-// Sequential formatted file. Trailing blanks of the name are not part of it.
-// Opening a unit that is still connected closes the earlier connection first.
+// Sequential formatted file. Trailing blanks of the name are not part of it;
+// a name of blanks only is an error ("blank file name, unit 7"). Opening a
+// unit that is still connected closes the earlier connection first (also for
+// the same name: with Unknown the next write then starts the file again).
+// A file that may only be read is connected for reading.
 void open(int unit, std::string_view name, Status status);
 // Formatted direct-access file of records of recl characters, each followed
 // by a line feed; record n starts at byte (n-1)*(recl+1).
@@ -118,11 +128,14 @@ bool is_open(int unit);
 // Values and variables of a transfer.
 //
 // Output values: integers (int, int16_t, long within int range), 8-byte
-// reals, texts (std::string_view, const char*, std::string, rec::Text<N>),
-// and contiguous runs of them (std::span of int, int16_t, double).
+// reals, texts (std::string_view, const char*, std::string, rec::Text<N>;
+// Aw writes the first w characters, a shorter text blank-padded on the
+// right), and contiguous runs of them (arrays, std::array, std::span).
 // Input variables: int&, int16_t&, double&, std::string& (receives exactly
 // the w characters of the field), rec::Text<N>& (the field's characters,
-// then blanks), and std::span<int|int16_t|double>.
+// then blanks), and runs of int, int16_t or double.
+// A value or variable of another kind than its item is an error
+// ("format/variable-type mismatch").
 
 class Out {
  public:
@@ -182,8 +195,8 @@ class Writer {
   Writer& operator=(const Writer&) = delete;
 
   Writer& put(const Out& v);
-  template <class T>
-  Writer& put(std::span<T> run) {
+  template <class T, std::size_t E>
+  Writer& put(std::span<T, E> run) {
     for (const auto& x : run) put(Out(x));
     return *this;
   }
@@ -204,8 +217,8 @@ class Reader {
   Reader& operator=(const Reader&) = delete;
 
   Reader& get(const In& v);
-  template <class T>
-  Reader& get(std::span<T> run) {
+  template <class T, std::size_t E>
+  Reader& get(std::span<T, E> run) {
     for (auto& x : run) get(In(x));
     return *this;
   }
@@ -278,6 +291,17 @@ template <class... A>
 void read_direct(int unit, int recno, std::string_view layout_text, A&... vars) {
   const In v[] = {In(vars)...};
   read_direct(unit, recno, layout(layout_text), std::span<const In>(v, sizeof...(A)));
+}
+// The same with a layout held by the caller (records written inside a loop).
+template <class... A>
+void write_direct(int unit, int recno, const Layout& l, A&&... args) {
+  const Out v[] = {Out(args)..., Out(0)};
+  write_direct(unit, recno, l, std::span<const Out>(v, sizeof...(A)));
+}
+template <class... A>
+void read_direct(int unit, int recno, const Layout& l, A&... vars) {
+  const In v[] = {In(vars)...};
+  read_direct(unit, recno, l, std::span<const In>(v, sizeof...(A)));
 }
 
 // ---------------------------------------------------------------------------

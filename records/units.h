@@ -1,0 +1,70 @@
+// Connections of the record module: the file behind each unit number, its
+// buffers and position, and the fatal errors that name the unit and file.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rec::io {
+
+class Connection {
+ public:
+  Connection(int unit, std::string name, int fd, bool direct, int recl);
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  static Connection& standard_input();
+  static Connection& standard_output();
+
+  int unit() const { return unit_; }
+  const std::string& name() const { return name_; }
+  bool direct() const { return direct_; }
+  int recl() const { return recl_; }
+  bool is_stdout() const { return this == &standard_output(); }
+
+  // Throws rec::Error "<condition>, unit <u>, file <name>".
+  [[noreturn]] void fail(const char* condition) const;
+
+  // Sequential lines. The view stays valid until the next call of next_line.
+  void put_line(std::string_view line);
+  bool next_line(std::string_view& line);  // false at the end of the file
+
+  // Direct-access records (without their line feed).
+  void put_record(int recno, std::string_view line);
+  std::string_view get_record(int recno);
+
+  // Writes what is buffered. close() also ends the connection to the file.
+  void flush();
+  void close();
+
+ private:
+  enum class Mode { Idle, Reading, Writing };
+  void begin_writing();
+  void write_all(const char* p, std::size_t n, off_t at = -1);
+
+  int unit_;
+  std::string name_;
+  int fd_;
+  bool direct_;
+  int recl_;
+  Mode mode_ = Mode::Idle;
+
+  std::string out_;  // pending output (sequential lines, or direct records from out_at_)
+  off_t out_at_ = 0;
+
+  std::vector<char> in_;  // read-ahead of a sequential file
+  std::size_t in_pos_ = 0, in_end_ = 0;
+  bool at_end_ = false;
+  off_t consumed_ = 0;  // file position of the first line not yet read
+};
+
+// The connection of a unit for a transfer; a unit that is not connected is an error.
+Connection& connection(int unit);
+// Writes every pending line of every connection (the fatal path).
+void flush_all_quietly();
+
+}  // namespace rec::io
