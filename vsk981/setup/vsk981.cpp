@@ -3,6 +3,7 @@
 
 #include "runstate/runstate.h"
 #include "vsk981/setup/in981.h"
+#include "vsk981/setup/sec971.h"
 
 void read_control_line(int& iuinp, rec::Text<14>& finp) {
   rec::read(rec::kStdin, "(I5,A14)", iuinp, finp);
@@ -15,4 +16,5 @@ void vsk981() {
   // sec971 (stopping table), pro981 (ion histories), out981 (report and
   // data files).
   vsk::in981();
+  vsk::sec971();
 }
