@@ -60,7 +60,9 @@ double fbk1(double x);
 // Modified Bessel function I1(x) (Abramowitz and Stegun 9.8.3, |x| <= 3.75).
 double fbi1(double x);
 
-// Time-integral length tau = p*tan(theta/2) = p*st/(1 + ct) (Angstrom).
+// Time-integral length tau = p*tan(theta/2) = p*st/(1 + ct) (Angstrom); 0 for
+// a head-on collision whose cos theta rounds to -1 exactly (the formula is
+// 0/0 there).
 double time_integral(double p, double st, double ct);
 
 // Inelasticity g = sqrt(1 - (1 + my)*q/e) of a collision with the electronic
