@@ -12,6 +12,7 @@
 #include "../support/child.h"
 #include "records/records.h"
 #include "runstate/runstate.h"
+#include "support.h"
 #include "vsk981/setup/ranmar.h"
 #include "vsk981/transport/rerun.h"
 
@@ -96,8 +97,9 @@ class Rerun : public ::testing::Test {
  protected:
   void SetUp() override {
     rs::reset();
-    std::remove("RR.ST");
+    std::remove(name_.c_str());
   }
+  const std::string name_ = vsktest::own_name("RR", ".ST");
   void TearDown() override { rs::reset(); }
 };
 
@@ -105,18 +107,18 @@ TEST_F(Rerun, RoundTripOfEverySection) {
   fill(11, 1, 1, 3);
   const rs::RunState before = rs::state();
   std::int32_t iwri = 1, unit = 14, nh = 4321;
-  rec::Text<14> name("RR.ST");
+  rec::Text<14> name(name_.c_str());
   tr::wri971(iwri, unit, name, nh);
 
   // Section sizes: 1 + 97 + 3 + 2 + 1 + 1 + 12 + 1 + 3 + 1200 + 50, the
   // dechanneling sections 1 + 1200 + 5200 + 13, the maps 25200, the markers
   // 1 + 3 + 1144*3, the damage profile 400.
-  const auto lines = lines_of("RR.ST");
+  const auto lines = lines_of(name_.c_str());
   EXPECT_EQ(lines.size(), 1371u + 6414u + 25200u + (1u + 3u + 1144u * 3u) + 400u);
   for (const auto& l : lines) EXPECT_LE(l.size(), 80u);
   EXPECT_EQ(lines[0], "version 98/1D (03/00)       ");
   EXPECT_EQ(lines[103], "                4321");  // (I20,60X): a trailing 60X adds nothing
-  EXPECT_FALSE(std::ifstream("RR.ST.tmp").good());
+  EXPECT_FALSE(std::ifstream(name_ + ".tmp").good());
 
   rs::reset();
   rs::RunState& st = rs::state();
@@ -183,14 +185,14 @@ TEST_F(Rerun, RoundTripOfEverySection) {
 TEST_F(Rerun, MarkerCountBeyondTheHistogramsIsRefused) {
   fill(1, 0, 1, 2);
   std::int32_t iwri = 1, unit = 14, nh = 17;
-  rec::Text<14> name("RR.ST");
+  rec::Text<14> name(name_.c_str());
   tr::wri971(iwri, unit, name, nh);
-  auto l = lines_of("RR.ST");
+  auto l = lines_of(name_.c_str());
   ASSERT_EQ(l[1371], "         1         2");
   l[1371] = "         1         6";
   std::string s;
   for (const auto& x : l) s += x + "\n";
-  vsktest::spit("RR.ST", s);
+  vsktest::spit(name_.c_str(), s);
   rs::reset();
   rs::state().optc.imark = 1;
   std::int32_t irea = 1, got = 0;
@@ -198,7 +200,7 @@ TEST_F(Rerun, MarkerCountBeyondTheHistogramsIsRefused) {
     tr::rea971(irea, unit, name, got);
     FAIL();
   } catch (const rec::Error& e) {
-    EXPECT_EQ(std::string(e.what()), "rerun file RR.ST: 6 marker planes with marker statistics; at most 5 have histograms");
+    EXPECT_EQ(std::string(e.what()), "rerun file " + name_ + ": 6 marker planes with marker statistics; at most 5 have histograms");
   }
   rec::close(unit);
 }
@@ -206,9 +208,9 @@ TEST_F(Rerun, MarkerCountBeyondTheHistogramsIsRefused) {
 TEST_F(Rerun, RecordCountWithDechannelingOnly) {
   fill(10, 0, 0, 0);
   std::int32_t iwri = 1, unit = 14, nh = 1;
-  rec::Text<14> name("RR.ST");
+  rec::Text<14> name(name_.c_str());
   tr::wri971(iwri, unit, name, nh);
-  EXPECT_EQ(lines_of("RR.ST").size(), 8185u);
+  EXPECT_EQ(lines_of(name_.c_str()).size(), 8185u);
 }
 
 TEST_F(Rerun, LayoutsOfTheFirstRecords) {
@@ -216,9 +218,9 @@ TEST_F(Rerun, LayoutsOfTheFirstRecords) {
   rs::RunState& st = rs::state();
   st.raset1.c = 362436.0 / 16777216.0;  // an exact multiple of 2^-24 with 24 decimals
   std::int32_t iwri = 1, unit = 14, nh = 7;
-  rec::Text<14> name("RR.ST");
+  rec::Text<14> name(name_.c_str());
   tr::wri971(iwri, unit, name, nh);
-  const auto l = lines_of("RR.ST");
+  const auto l = lines_of(name_.c_str());
   ASSERT_EQ(l.size(), 1371u + 400u);
   // c = 0.021602869033813476562500000... exactly, in E80.73.
   EXPECT_EQ(l[98], " 0.2160286903381347656250000000000000000000000000000000000000000000000000000E-01");
@@ -236,14 +238,14 @@ TEST_F(Rerun, LayoutsOfTheFirstRecords) {
 TEST_F(Rerun, ShortenedTagIsAcceptedAnotherIsRefused) {
   fill(1, 0, 0, 0);
   std::int32_t iwri = 1, unit = 14, nh = 17;
-  rec::Text<14> name("RR.ST");
+  rec::Text<14> name(name_.c_str());
   tr::wri971(iwri, unit, name, nh);
-  auto l = lines_of("RR.ST");
+  auto l = lines_of(name_.c_str());
   // The tag without its trailing blanks reads blank-padded: the same tag.
   l[0] = "version 98/1D (03/00)";
   std::string s;
   for (const auto& x : l) s += x + "\n";
-  vsktest::spit("RR.ST", s);
+  vsktest::spit(name_.c_str(), s);
   rs::reset();
   std::int32_t irea = 1, got = 0;
   tr::rea971(irea, unit, name, got);
@@ -254,11 +256,11 @@ TEST_F(Rerun, ShortenedTagIsAcceptedAnotherIsRefused) {
   l[0] = "version 98/1D (03/01)";
   s.clear();
   for (const auto& x : l) s += x + "\n";
-  vsktest::spit("RR.ST", s);
+  vsktest::spit(name_.c_str(), s);
   rs::reset();
-  const auto r = vsktest::run_in_child([] {
+  const auto r = vsktest::run_in_child([&] {
     std::int32_t irea = 1, unit = 14, got = 0;
-    rec::Text<14> name("RR.ST");
+    rec::Text<14> name(name_.c_str());
     tr::rea971(irea, unit, name, got);
     rec::flush(rec::kStdout);
     const bool untouched = rs::state().raset1 == rs::Raset1{} && got == 0 && !rec::is_open(14);
@@ -271,21 +273,21 @@ TEST_F(Rerun, ShortenedTagIsAcceptedAnotherIsRefused) {
 TEST_F(Rerun, LagIndexOutsideTheTableIsRefused) {
   fill(1, 0, 0, 0);
   std::int32_t iwri = 1, unit = 14, nh = 17;
-  rec::Text<14> name("RR.ST");
+  rec::Text<14> name(name_.c_str());
   tr::wri971(iwri, unit, name, nh);
-  auto l = lines_of("RR.ST");
+  auto l = lines_of(name_.c_str());
   for (const char* bad : {"98", "0", "-5"}) {
     l[101] = std::string(80 - std::string(bad).size(), ' ') + bad;
     std::string s;
     for (const auto& x : l) s += x + "\n";
-    vsktest::spit("RR.ST", s);
+    vsktest::spit(name_.c_str(), s);
     rs::reset();
     std::int32_t irea = 1, got = 0;
     try {
       tr::rea971(irea, unit, name, got);
       ADD_FAILURE() << "accepted i97 = " << bad;
     } catch (const rec::Error& e) {
-      EXPECT_EQ(std::string(e.what()), "rerun file RR.ST: generator state with i97 = " + std::string(bad) +
+      EXPECT_EQ(std::string(e.what()), "rerun file " + name_ + ": generator state with i97 = " + std::string(bad) +
                                            ", j97 = " + std::to_string(std::stoi(l[102])) + " outside 1..97");
     }
     rec::close(unit);
@@ -294,9 +296,9 @@ TEST_F(Rerun, LagIndexOutsideTheTableIsRefused) {
 
 TEST_F(Rerun, NothingHappensWithoutTheSwitches) {
   std::int32_t off = 0, unit = 14, nh = 5;
-  rec::Text<14> name("RR.ST");
+  rec::Text<14> name(name_.c_str());
   tr::wri971(off, unit, name, nh);
-  EXPECT_FALSE(std::ifstream("RR.ST").good());
+  EXPECT_FALSE(std::ifstream(name_.c_str()).good());
   tr::rea971(off, unit, name, nh);  // no file needed
   EXPECT_EQ(nh, 5);
 }
@@ -315,17 +317,17 @@ TEST_F(Rerun, MissingFileEndsTheProgram) {
 // The new state replaces the old file whole; when the temporary file cannot be
 // made, the old file stays as it was.
 TEST_F(Rerun, ReplacesTheOldFileOnlyWhenComplete) {
-  vsktest::spit("RR.ST", "old state\n");
+  vsktest::spit(name_.c_str(), "old state\n");
   fill(1, 0, 0, 0);
-  ::mkdir("RR.ST.tmp", 0755);  // the temporary name is taken by a folder
+  ::mkdir((name_ + ".tmp").c_str(), 0755);  // the temporary name is taken by a folder
   std::int32_t iwri = 1, unit = 14, nh = 3;
-  rec::Text<14> name("RR.ST");
+  rec::Text<14> name(name_.c_str());
   EXPECT_THROW(tr::wri971(iwri, unit, name, nh), rec::Error);
-  EXPECT_EQ(vsktest::slurp("RR.ST"), "old state\n");
-  ::rmdir("RR.ST.tmp");
+  EXPECT_EQ(vsktest::slurp(name_.c_str()), "old state\n");
+  ::rmdir((name_ + ".tmp").c_str());
   tr::wri971(iwri, unit, name, nh);
-  EXPECT_EQ(lines_of("RR.ST").size(), 1771u);
-  EXPECT_FALSE(std::ifstream("RR.ST.tmp").good());
+  EXPECT_EQ(lines_of(name_.c_str()).size(), 1771u);
+  EXPECT_FALSE(std::ifstream(name_ + ".tmp").good());
 }
 
 }  // namespace

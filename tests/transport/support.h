@@ -4,6 +4,15 @@
 // set directly so that each test starts from a known state.
 #pragma once
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "records/records.h"
 #include "runstate/runstate.h"
 #include "vsk981/transport/loop.h"
 #include "vsk981/transport/tables.h"
@@ -103,6 +112,36 @@ inline void add_silicon_layer(double ttl) {
   st.vfl.vfl(l, 1) = 0.97411;
   for (int m = 1; m <= 8; ++m) st.prol.prol(l, 1, m) = st.protoc.protoc(m);
   for (int k = 1; k <= st.initc.nspec; ++k) st.lambl.alambl(l, k) = st.lamb.alamb(k);
+}
+
+// A file name of this test process (ctest runs the tests of one program in
+// parallel in one folder): stem + the process id + ext, at most 14 characters
+// for stems of up to 3.
+inline std::string own_name(const char* stem, const char* ext) {
+  return stem + std::to_string(::getpid() % 1000000) + ext;
+}
+
+// What f() prints on the console (unit 6).
+template <class F>
+std::string captured(F f) {
+  const std::string name = own_name("con", ".txt");
+  rec::flush(rec::kStdout);
+  std::fflush(stdout);
+  const int saved = ::dup(1);
+  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ::dup2(fd, 1);
+  ::close(fd);
+  f();
+  rec::flush(rec::kStdout);
+  std::fflush(stdout);
+  ::dup2(saved, 1);
+  ::close(saved);
+  std::ifstream in(name, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  in.close();
+  std::remove(name.c_str());
+  return s.str();
 }
 
 }  // namespace vsktest

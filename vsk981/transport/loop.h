@@ -24,6 +24,8 @@ enum class Fate {
 };
 
 struct Loop {
+  IonState ion{};  // the trajectory being followed
+
   // --- The run ----------------------------------------------------------------
   std::int32_t ai = 0;       // species of the current trajectory (nspec before the first primary)
   std::int32_t natom = 0;    // atoms of one ion, nat(1) + ... + nat(nspec)
@@ -105,6 +107,10 @@ void set_masks(int cls);
 // carry yet (damage accumulation, marker planes, the trajectory file, 2-D
 // statistics): throws rec::Error naming the switch.
 void refuse_unbuilt();
+
+// Progress lines at the end of a trajectory: one line (p, nhdone) for each of
+// the nprog evenly spaced per-cent thresholds passed since the last line.
+void progress();
 
 // The loop over trajectories: from the first primary to the end test of the
 // run (set-up and end of the run not included).

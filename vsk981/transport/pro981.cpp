@@ -1,6 +1,7 @@
 // pro981: the set-up of the run constants, the rerun read, the loop over the
 // ion histories and the end of the run.
 #include <cmath>
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -8,25 +9,17 @@
 #include "records/records.h"
 #include "runstate/runstate.h"
 #include "vsk981/setup/potentials.h"
+#include "vsk981/transport/crystal.h"
 #include "vsk981/transport/loop.h"
+#include "vsk981/transport/rerun.h"
+#include "vsk981/transport/split.h"
+#include "vsk981/transport/start.h"
+#include "vsk981/transport/step.h"
+#include "vsk981/transport/surface.h"
 #include "vsk981/transport/tables.h"
 
 namespace tr {
 
-namespace detail {
-Loop g_loop;
-}
-void reset_loop() {
-  std::destroy_at(&detail::g_loop);
-  std::construct_at(&detail::g_loop);
-}
-
-namespace {
-int surface_class() {
-  const auto& c = rs::state().surfc.cosurf;
-  return c(1) + c(2) + c(3);
-}
-}  // namespace
 
 double debye(double x) {
   if (x == 0.0) return 1.0;
@@ -211,7 +204,7 @@ void setup_constants() {
   for (int x = 1; x <= 3; ++x) tb.COSORF(x) = cs(x) / cn;
   // A surface whose index sum is not 1, 2 or 3 has no frame: such a run would
   // move its ions along a zero direction, so it is refused here.
-  const int cls = surface_class();
+  const int cls = orientation_class();
   if (cls < 1 || cls > 3) {
     rec::fail("run refused: the surface (" + std::to_string(cs(1)) + " " + std::to_string(cs(2)) + " " +
               std::to_string(cs(3)) + ") has no frame (h+k+l = " + std::to_string(cls) +
@@ -230,6 +223,117 @@ void refuse_unbuilt() {
   if (st.optc.imark != 0) refuse("marker planes (imark /= 0) are");
   if (st.traj.itraj != 0) refuse("the trajectory file (itraj /= 0) is");
   if (st.optc.iprint != 0) refuse("2-D statistics (iprint /= 0) are");
+}
+
+void progress() {
+  const rs::RunState& st = rs::state();
+  Loop& lp = loop();
+  const int old1 = st.old.old(1);
+  const int todo = st.initc.nh - old1;
+  // A continued run whose histories were all done before it started counts as complete.
+  const int p = todo > 0 ? static_cast<int>(double(lp.nhdone - old1) / double(todo) * 100.1) : 100;
+  const int nprog = st.wrirea.nprog;
+  if (nprog > 0) {
+    const int step = static_cast<int>(100.1 / nprog);
+    for (int k = 1; k <= nprog; ++k) {
+      if (lp.lastpct < k * step && p >= k * step) {
+        rec::write(rec::kStdout, "(10X,I5,15X,I10)", p, lp.nhdone);
+        // (Damage accumulation: when lastpct /= 0, idef := 2 for models above 3
+        // and the update of the averaged damage profile storc1 here.)
+      }
+    }
+  }
+  lp.lastpct = p;
+}
+
+void run_histories() {
+  const rs::RunState& st = rs::state();
+  Loop& lp = loop();
+  IonState& ion = lp.ion;
+  for (;;) {
+    // Top of a trajectory: the empirical free path first, then a pending
+    // split copy or a new primary (whose path is drawn anew for its species).
+    draw_free_path(ion, lp.ai);
+    if (!resume(ion)) {
+      const int next = lp.ai + 1 > st.initc.nspec ? 1 : lp.ai + 1;
+      draw_free_path(ion, next);
+      begin_primary(ion);
+      // (Trajectory file: the choice of the recorded trajectories here.)
+      // (Damage accumulation: the damage probabilities of the dose reached,
+      // the fluence step and the site classes of the trajectory here.)
+      start_trajectory(ion, lp.ai);
+    }
+    Fate f;
+    do {
+      f = step(ion);
+    } while (f == Fate::Go);
+    if (f == Fate::Stop) stop_bookkeeping(ion, lp.ai);
+
+    progress();
+    // (Trajectory file: record 1 rewritten here.)
+    // (Damage accumulation, models above 3: idef := 2 here.)
+    if (!(lp.nhdone < st.initc.nh || lp.ai != st.initc.nspec)) break;
+  }
+}
+
+void pro981() {
+  refuse_unbuilt();
+  rs::RunState& st = rs::state();
+  Tables& tb = tables();
+  reset_loop();
+  Loop& lp = loop();
+
+  // 1. The <110> axis vectors to unit length; the console heading.
+  for (auto& v : tb.ED0) v /= 1.4142135623730951;
+  rec::write(rec::kStdout, "(10X,'start pro981')");
+  rec::write(rec::kStdout, "(1X,'status of calculation in %',4X,'particle histories')");
+
+  // 2 to 11.
+  setup_constants();
+
+  // 12. The rerun file of an earlier run.
+  st.rand.ixf = st.initc.ix0;
+  std::int32_t nhdone = 0;
+  rea971(st.wrirea.irea, st.wrirea.iunrr, st.wrirea.fnrr, nhdone);
+  if (st.wrirea.irea == -1) {
+    rec::write(rec::kStdout, "(10X,'end pro981')");
+    return;
+  }
+
+  // 13. Run-start values.
+  // (Damage accumulation: the run-start copies of the damage profiles here.)
+  st.old.old(1) = nhdone;
+  st.old.old(2) = st.countc.ncoll;
+
+  // 14. (Trajectory file and marker files: opened here.)
+  // 15. Without damage accumulation the fluence of an ion is 0.
+  lp.ddose = 0.0;
+
+  // 16. Counters and running sums.
+  tb.minweight = 1.0 / std::pow(2.0, double(st.split.nsplmx));
+  lp.hist = nhdone;
+  lp.nhdone = nhdone;
+  st.runsum.fcoll = st.countc.ncoll;
+  for (int k = 1; k <= 3; ++k) st.runsum.floatib(k) = st.countc.nback(k);
+  st.runsum.ftrans = st.countc.ntrans;
+  for (int uj = -6; uj <= 6; ++uj)
+    for (int ui = -6; ui <= 6; ++ui) st.runsum.flichf(ui, uj) = st.chan.chan(ui, uj, 1);
+  lp.fluence = 0.0;
+  lp.ai = st.initc.nspec;
+  lp.npts = st.inip.iinip != 0 ? std::min(std::max(st.initc.nh, 0), rs::kMaxIncident) : 0;
+
+  run_histories();
+
+  // End of the run.
+  st.split1.sigdepth = sigdepth();
+  // (Damage accumulation: idef := 2 for models above 3 and the last update of
+  // the averaged damage profile here.)
+  std::int32_t done = lp.nhdone;
+  wri971(st.wrirea.iwri, st.wrirea.iunrr, st.wrirea.fnrr, done);
+  st.initc.nh = lp.nhdone;
+  // (Trajectory file and marker files: closed here.)
+  // (Damage accumulation: the final renormalisation of storc columns 1 and 6 here.)
+  rec::write(rec::kStdout, "(10X,'end pro981')");
 }
 
 }  // namespace tr
