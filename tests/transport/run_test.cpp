@@ -7,6 +7,7 @@
 // continued from its rerun file following the histories of one long run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -301,6 +302,34 @@ TEST(Rerun, ContinuedRunFollowsTheSameHistories) {
       ASSERT_NEAR(cont.storc.storc(i, c), w, 5e-8 * std::fabs(w) + 1e-12) << i << " " << c;
     }
   std::remove(cont.wrirea.fnrr.trimmed().data());
+}
+
+// The simulator program runs the histories as its third stage and leaves the
+// rerun file that the run input file asks for.
+TEST(Frame, ProgramRunsTheHistoriesAfterTheStoppingTable) {
+  for (const char* ext : {".DAT", ".IN"}) vsktest::spit(std::string("B10A") + ext, vsktest::slurp(kFixtures + "B10A" + ext));
+  std::remove("B10A.ST");
+  const auto r = vsktest::run_program(VSK981_PROGRAM, vsktest::slurp("B10A.IN"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  std::string want =
+      "          start in981\n"
+      "          reading from input file     B10A.DAT      \n"
+      "          input file closed\n"
+      "          end in981\n"
+      "          start sec971\n"
+      "          end sec971\n"
+      "          start pro981\n"
+      " status of calculation in %    particle histories\n";
+  for (int p = 10; p <= 100; p += 10) {
+    want += rec::format_i(p, 15) + std::string(15, ' ') + rec::format_i(3 * p, 10) + "\n";
+  }
+  want += "          end pro981\n";
+  EXPECT_EQ(r.out, want);
+  // iz = 1, no 2-D statistics, no markers: 1371 records before the damage profile's 400.
+  const std::string st = vsktest::slurp("B10A.ST");
+  EXPECT_EQ(std::count(st.begin(), st.end(), '\n'), 1771);
+  EXPECT_EQ(st.substr(0, 29), "version 98/1D (03/00)       \n");
 }
 
 }  // namespace
