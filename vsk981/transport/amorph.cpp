@@ -104,30 +104,35 @@ Fate amorphous_step(IonState& ion, int l) {
   }
 
   // Electronic loss along L: the layer's ZBL stopping, or the stopping table
-  // for boron, phosphorus and arsenic in the substrate or in pure silicon.
+  // for boron, phosphorus and arsenic in the substrate or in pure silicon
+  // (then the ZBL sum, which the table replaces, is not evaluated).
   const double z1 = st.initc.z1(k), m1 = st.initc.m1(k), e = ion.E;
-  double ssum = 0.0;
-  for (int c = 1; c <= ly.ncl(l); ++c) {
-    st.prol.prol(l, c, 9) = st.lambl.alambl(l, k);
-    double s;
-    if (z1 == 1.0) {
-      s = vsk::spz94l(e, l, c);
-    } else if (z1 == 2.0) {
-      s = vsk::saz94l(e, l, c);
-    } else {
-      s = vsk::sez94l(z1, m1, e, k, l, c);
-    }
-    ssum += ly.tl(l, c) * s;
-  }
-  double q = L * tb.ARHOL(l) * ssum;
   const int n1 = element(z1);
   const int iopt1 = st.optc.iopt1;
-  if (iopt1 != 1 && iopt1 != 2 && (n1 == 5 || n1 == 15 || n1 == 33) && st.initc.e0(k) <= 500000.0 &&
-      (l == 1 || si_layer)) {
+  const bool table = iopt1 != 1 && iopt1 != 2 && (n1 == 5 || n1 == 15 || n1 == 33) &&
+                     st.initc.e0(k) <= 500000.0 && (l == 1 || si_layer);
+  double q;
+  if (table) {
+    for (int c = 1; c <= ly.ncl(l); ++c) st.prol.prol(l, c, 9) = st.lambl.alambl(l, k);
     const ImpactRow row = collision_row(p);
     const double sloc = local_loss(st.se.seloc, ion.IE, row, k);
     const double elsc = st.targc.elsc;
     q = elsc * L * st.targc.arho * st.se.se(ion.IE, k) + (1.0 - elsc) * sloc;
+  } else {
+    double ssum = 0.0;
+    for (int c = 1; c <= ly.ncl(l); ++c) {
+      st.prol.prol(l, c, 9) = st.lambl.alambl(l, k);
+      double s;
+      if (z1 == 1.0) {
+        s = vsk::spz94l(e, l, c);
+      } else if (z1 == 2.0) {
+        s = vsk::saz94l(e, l, c);
+      } else {
+        s = vsk::sez94l(z1, m1, e, k, l, c);
+      }
+      ssum += ly.tl(l, c) * s;
+    }
+    q = L * tb.ARHOL(l) * ssum;
   }
   lp.Qlast = q;
 
