@@ -35,6 +35,9 @@ struct Loop {
   std::int32_t npts = 0;     // incident points read (nh at the set-up, at most 2500)
   double fluence = 0.0;      // ion fluence of this run, ions/Angstrom^2 (damage accumulation)
   double ddose = 0.0;        // fluence of one whole ion, ions/Angstrom^2 (damage accumulation)
+  // Damage profiles as the run started (after the rerun file): storc column 1
+  // (atoms) and the two halves of storc1 (atoms/Angstrom^3).
+  rs::Arr<double, 1, 400> IVAC0{}, IVACC0{}, IRECC0{};
 
   // --- Splitting ------------------------------------------------------------------
   std::int32_t level = 0;                   // a: stack level of the running trajectory

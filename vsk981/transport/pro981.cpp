@@ -301,7 +301,11 @@ void pro981() {
   }
 
   // 13. Run-start values.
-  // (Damage accumulation: the run-start copies of the damage profiles here.)
+  for (int i = 1; i <= 400; ++i) {
+    lp.IVAC0(i) = st.storc.storc(i, 1);
+    lp.IVACC0(i) = st.storc1.storc1(i);
+    lp.IRECC0(i) = st.storc1.storc1(400 + i);
+  }
   st.old.old(1) = nhdone;
   st.old.old(2) = st.countc.ncoll;
 
