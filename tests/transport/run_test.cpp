@@ -260,11 +260,12 @@ TEST(Rerun, IncompatibleFileRunsNoHistory) {
 
 // A run of 150 histories saved in its rerun file and continued to 300
 // follows the same histories as one run of 300: the generator continues its
-// sequence, and the counters and sums come out the same. Amorphous mode only
-// (a layer thicker than any range) and no splitting: the rerun file does not
-// carry the Box-Muller pair of the thermal vibrations nor the splitting
-// intensities, which a crystal run or a split run would need to repeat
-// exactly (both start afresh in a continued run).
+// sequence, and the counters and sums come out the same. Without splitting:
+// the splitting intensities are not in the rerun file and start afresh in a
+// continued run, so a split run repeats the long run only statistically.
+// Amorphous mode only here (a layer thicker than any range): its Box-Muller
+// draws of the free path always stand at the start of a pair between
+// trajectories.
 TEST(Rerun, ContinuedRunFollowsTheSameHistories) {
   auto setup = [](int nh, int irea, int iwri) {
     prepare("B10A");
@@ -301,7 +302,38 @@ TEST(Rerun, ContinuedRunFollowsTheSameHistories) {
       // 8th digit, 5e-8 of its value, which is below the whole's.
       ASSERT_NEAR(cont.storc.storc(i, c), w, 5e-8 * std::fabs(w) + 1e-12) << i << " " << c;
     }
-  std::remove(cont.wrirea.fnrr.trimmed().data());
+  std::remove(std::string(cont.wrirea.fnrr.trimmed()).c_str());
+}
+
+// The same in crystal mode (7 degrees, no splitting, 50 + 50 histories). The
+// Box-Muller toggle of the thermal vibrations is not in the rerun file: a
+// continued run starts it afresh, which pairs the deviates as the long run
+// does only when the toggle stood at the start of a pair at the break. It
+// does after these 50 histories (checked first), so the histories agree.
+TEST(Rerun, ContinuedCrystalRunFollowsTheSameHistories) {
+  auto setup = [](int nh, int irea, int iwri) {
+    prepare("B10S");
+    rs::RunState& st = rs::state();
+    st.split.nsplmx = 0;
+    st.initc.nh = nh;
+    st.wrirea.irea = irea;
+    st.wrirea.iwri = iwri;
+  };
+  setup(100, 0, 0);
+  run();
+  const rs::RunState whole = rs::state();
+  setup(50, 0, 1);
+  run();
+  ASSERT_EQ(tr::loop().ion.KRAND, 1);
+  setup(100, 1, 1);
+  run();
+  const rs::RunState& cont = rs::state();
+  EXPECT_EQ(cont.raset1, whole.raset1);
+  EXPECT_EQ(cont.countc.ncoll, whole.countc.ncoll);
+  EXPECT_EQ(cont.countc.nback, whole.countc.nback);
+  EXPECT_EQ(cont.iterc, whole.iterc);
+  EXPECT_EQ(cont.sum, whole.sum);
+  std::remove(std::string(cont.wrirea.fnrr.trimmed()).c_str());
 }
 
 // The simulator program runs the histories as its third stage and leaves the
