@@ -44,7 +44,7 @@ Connection::~Connection() {
     flush();
   } catch (...) {
   }
-  if (fd_ > 2) ::close(fd_);
+  if (fd_ >= 0 && this != &standard_input() && this != &standard_output()) ::close(fd_);
 }
 
 Connection& Connection::standard_input() {
@@ -111,6 +111,9 @@ bool Connection::next_line(std::string_view& line) {
   if (mode_ == Mode::Writing) {
     flush();
     at_end_ = true;  // the file ends after the last line written
+    off_t here = ::lseek(fd_, 0, SEEK_CUR);
+    if (here >= 0) consumed_ = here;  // a later write goes on from there
+    in_pos_ = in_end_ = 0;
   }
   mode_ = Mode::Reading;
   std::size_t scanned = 0;
@@ -187,7 +190,7 @@ std::string_view Connection::get_record(int recno) {
 
 void Connection::close() {
   flush();
-  if (fd_ > 2) {
+  if (fd_ >= 0 && this != &standard_input() && this != &standard_output()) {
     int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0 && errno != EINTR) fail("error during write");
@@ -258,6 +261,14 @@ void open_unit(int unit, std::string_view name, Status status, bool direct, int 
       fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
       err = errno;
     }
+  }
+  if (fd >= 0 && fd <= 2) {
+    // Standard input, output or error was closed when the program started:
+    // keep files off those descriptors so the standard units stay apart.
+    int high = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    err = errno;
+    ::close(fd);
+    fd = high;
   }
   if (fd < 0) {
     const char* condition = "open failure";

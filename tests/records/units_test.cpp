@@ -79,6 +79,16 @@ TEST(Open, UnknownKeepsTheContentUntilTheFirstWrite) {
   EXPECT_EQ(vsktest::slurp("keep.txt"), "only\n");
 }
 
+TEST(Open, ReadingAfterWritingMeetsTheEndAndWritingGoesOn) {
+  rec::open(20, "rw.txt", rec::Status::Unknown);
+  rec::write(20, "('one')");
+  int i = 0;
+  EXPECT_EQ(rec::read_free(20, {.end = true}, i), rec::Outcome::End);
+  rec::write(20, "('two')");
+  rec::close(20);
+  EXPECT_EQ(vsktest::slurp("rw.txt"), "one\ntwo\n");
+}
+
 TEST(Open, ReopeningAConnectedUnitClosesItFirst) {
   rec::open(20, "first.txt", rec::Status::Unknown);
   rec::write(20, "('to the first file')");

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "records/records.h"
+#include "runstate/runstate.h"
 #include "tests/support/child.h"
 #include "vsk981/setup/vsk981.h"
 
@@ -16,7 +17,7 @@ vsktest::ChildResult control_line(std::string_view input) {
   return vsktest::run_in_child(
       [] {
         return rec::run_program([] {
-          ControlLine ctl;
+          rs::Inout& ctl = rs::state().inout;
           read_control_line(ctl.iuinp, ctl.finp);
           rec::write(6, "(I5,'|',A14,'|')", ctl.iuinp, ctl.finp);
         });
@@ -51,7 +52,7 @@ TEST(ControlLine, TheNamedFileIsTheOneOpened) {
   auto r = vsktest::run_in_child(
       [] {
         return rec::run_program([] {
-          ControlLine ctl;
+          rs::Inout& ctl = rs::state().inout;
           read_control_line(ctl.iuinp, ctl.finp);
           rec::open(ctl.iuinp, ctl.finp.view(), rec::Status::Old);
         });

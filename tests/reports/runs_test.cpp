@@ -1,0 +1,67 @@
+// Whole simulator runs on small fixed run input files: the console, the
+// main report and the 1-D profile files compared with their checked golden
+// copies (golden/run_<stem>/).
+//
+// Disabled until the ion-history loop and the report are stages of the
+// simulator frame: a run then goes from the run input file to its results.
+// To take them into use, drop the DISABLED_ prefix, write the copies with
+// VSK_UPDATE_GOLDEN=1 (target update_report_goldens) and check every file
+// by hand against the layouts before committing them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/reports/golden.h"
+#include "tests/support/child.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunCase {
+  const char* inputs;  // folder of <stem>.IN and <stem>.DAT, from the source root
+  const char* stem;
+  std::vector<std::string> outputs;  // files compared, besides the console
+};
+
+// Runs the simulator on <stem>.IN in a fresh folder and compares its results.
+void check_run(const RunCase& c) {
+  SCOPED_TRACE(c.stem);
+  const fs::path here = fs::current_path();
+  const fs::path work = here / (std::string("run_") + c.stem);
+  fs::remove_all(work);
+  fs::create_directories(work);
+  const fs::path src = fs::path(VSK_SOURCE_DIR) / c.inputs;
+  for (const char* ext : {".IN", ".DAT"})
+    fs::copy_file(src / (std::string(c.stem) + ext), work / (std::string(c.stem) + ext));
+
+  fs::current_path(work);
+  const auto r = vsktest::run_program(VSK981_PROGRAM, vsktest::slurp(std::string(c.stem) + ".IN"));
+  vsktest::spit("console.txt", r.out);
+  fs::current_path(here);
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+
+  const std::string golden = std::string("run_") + c.stem;
+  rptest::expect_golden(golden, "console.txt", (work / "console.txt").string());
+  for (const auto& f : c.outputs) rptest::expect_golden(golden, f, (work / f).string());
+}
+
+// 10 keV boron into (100) silicon, damage quantities, splitting.
+TEST(GoldenRuns, DISABLED_OneSpecies) {
+  check_run({"tests/fixtures", "B10S", {"B10S.OUT", "B10S.1D1"}});
+}
+
+// BF2 of 49 keV through 100 Angstrom of SiO2 into silicon: two species, a
+// layer of two components (and two marker planes).
+TEST(GoldenRuns, DISABLED_MolecularIonThroughALayer) {
+  check_run({"tests/fixtures", "BF2O", {"BF2O.OUT", "BF2O.1D1", "BF2O.1D2"}});
+}
+
+// 50 keV arsenic into silicon without damage quantities (idam = 0).
+TEST(GoldenRuns, DISABLED_NoDamageQuantities) {
+  check_run({"tests/reports/fixtures", "A50N", {"A50N.OUT", "A50N.1D1"}});
+}
+
+}  // namespace

@@ -1,0 +1,277 @@
+// The profile converter run as a program: its dialog and console lines byte
+// for byte, the converted profile file of each option with its floors, and
+// the fatal stops (message on the console, failure status).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "records/records.h"
+#include "tests/zelkon/convert.h"
+
+namespace {
+
+using Zelkon = zktest::InOwnFolder;
+
+using zktest::convert;
+using zktest::values;
+
+// The questions as the converter prints them (20, 24 and 10 leading blanks).
+const std::string kAskNames =
+    "                    program zelkon\n"
+    "                    input data file?\n"
+    "                    (not more than 12 ASCII characters)\n"
+    "                    output data file?\n"
+    "                    (not more than 14 ASCII characters)\n";
+const std::string kAskOption =
+    "                        options:\n"
+    "                        iopt\n"
+    "                        1        range profile\n"
+    "                        2        nuclear energy deposition\n"
+    "                        3        electronic energy deposition\n"
+    "                        4        damage concentration (only valid in c-Si)\n"
+    "                        5        damage probability (only valid in c-Si)\n"
+    "          iopt?\n";
+const std::string kAskYield = "          backscattering yield (see file \"name.OUT\")?\n";
+const std::string kAskDensity =
+    "          atomic density of the single-crystalline substrate\n"
+    "          in Angstroem**-3 (see ARHO in \"name.OUT\")?\n";
+const std::string kAskDose = "          dose (cm**(-2)?\n";
+
+// Console lines around the two files; names fill 14 columns.
+std::string file_lines(const std::string& in, const std::string& out) {
+  auto pad = [](std::string s) { return s.append(14 - s.size(), ' '); };
+  return "          reading from input file     " + pad(in) + "\n" +  //
+         "          input file   " + pad(in) + "   closed\n" +        //
+         "          writing to output file     " + pad(out) + "\n" +  //
+         "          output file   " + pad(out) + "   closed\n";
+}
+
+// Damage run, two intervals of 50 Angstrom; vacancies 0.002 and 0 (the
+// second interval is empty and takes the floor).
+const char* kTwoIntervals =
+    "    1    2 0.500E+02\n"
+    " 0.600E+00  0.100E+03  0.200E+03  0.200E-02  0.100E-02  0.000E+00  0.000E+00\n"
+    " 0.400E+00  0.100E+02  0.300E+02  0.000E+00  0.000E+00  0.000E+00  0.000E+00\n";
+
+TEST_F(Zelkon, DamageConcentrationOfTwoIntervals) {
+  // Y = 0.01, dose 1e15: D = 1e23, Dn = 9.9e22; 0.002 x Dn = 1.98e20, and the
+  // empty interval's floor colmin(4) x Dn is the same value.
+  auto c = convert(kTwoIntervals, "4\n0.01\n1e15\n");
+  EXPECT_EQ(c.status, 0);
+  EXPECT_EQ(c.err, "");
+  EXPECT_EQ(c.out, kAskNames + kAskOption + kAskYield + kAskDose + file_lines("p.1D1", "out.dat"));
+  EXPECT_EQ(c.result,
+            " 0.0000E+00  0.1980E+21\n"
+            " 0.5000E+01  0.1980E+21\n"
+            " 0.5000E+01  0.1980E+21\n"
+            " 0.1000E+02  0.1980E+21\n");
+}
+
+TEST_F(Zelkon, DamageProbabilityOfTwoIntervals) {
+  // As above, divided by N = 0.04994 x 1e24 = 4.994e22 per cm^3:
+  // 1.98e20 / 4.994e22 = 3.9648e-3. Only option 5 asks for the density.
+  auto c = convert(kTwoIntervals, "5\n0.01\n0.04994\n1e15\n");
+  EXPECT_EQ(c.status, 0);
+  EXPECT_EQ(c.err, "");
+  EXPECT_EQ(c.out, kAskNames + kAskOption + kAskYield + kAskDensity + kAskDose +
+                       file_lines("p.1D1", "out.dat"));
+  EXPECT_EQ(c.result,
+            " 0.0000E+00  0.3965E-02\n"
+            " 0.5000E+01  0.3965E-02\n"
+            " 0.5000E+01  0.3965E-02\n"
+            " 0.1000E+02  0.3965E-02\n");
+}
+
+// Damage run, three intervals of 20 Angstrom (2 nm): interval 2 empty, the
+// nuclear deposition column empty throughout, and (unlike any file of the
+// simulator) values in the two momentum columns.
+const char* kDamage =
+    "    1    3 0.200E+02\n"
+    " 0.200E+00  0.000E+00  0.300E+01  0.400E-01  0.100E-01  0.500E+00  0.000E+00\n"
+    " 0.000E+00  0.000E+00  0.000E+00  0.000E+00  0.000E+00  0.000E+00  0.000E+00\n"
+    " 0.100E+00  0.000E+00  0.600E+01  0.200E-01  0.200E-01  0.000E+00  0.700E+00\n";
+// The same stopped ions from a run without damage.
+const char* kNoDamage =
+    "    0    3 0.200E+02\n"
+    " 0.200E+00\n"
+    " 0.000E+00\n"
+    " 0.100E+00\n";
+
+TEST_F(Zelkon, OptionsAndFloors) {
+  // Y = 0.5 and dose 1e15: D = 1e23, Dn = 5e22; N = 0.05 gives 5e22 per cm^3,
+  // so option 5 gives the vacancy column itself. The floors of options 1
+  // and 3 take D (twice the value of a non-empty interval with the same
+  // column value), those of 2, 4 and 5 take Dn; a column without any
+  // non-zero value has the floor 0.
+  const struct {
+    const char* profile;
+    const char* answers;
+    const char* values;  // F(1), F(1), F(2), F(2), F(3), F(3)
+  } cases[] = {
+      {kDamage, "1\n0.5\n1e15\n",  // 0.2 Dn, floor 0.1 D, 0.1 Dn
+       " 0.1000E+23| 0.1000E+23| 0.1000E+23| 0.1000E+23| 0.5000E+22| 0.5000E+22|"},
+      {kDamage, "2\n0.5\n1e15\n",  // empty column: floor 0, not 1e6 x Dn
+       " 0.0000E+00| 0.0000E+00| 0.0000E+00| 0.0000E+00| 0.0000E+00| 0.0000E+00|"},
+      {kDamage, "3\n0.5\n1e15\n",  // 3 Dn, floor 3 D, 6 Dn
+       " 0.1500E+24| 0.1500E+24| 0.3000E+24| 0.3000E+24| 0.3000E+24| 0.3000E+24|"},
+      {kDamage, "4\n0.5\n1e15\n",  // 0.04 Dn, floor 0.02 Dn, 0.02 Dn
+       " 0.2000E+22| 0.2000E+22| 0.1000E+22| 0.1000E+22| 0.1000E+22| 0.1000E+22|"},
+      {kDamage, "5\n0.5\n0.05\n1e15\n",
+       " 0.4000E-01| 0.4000E-01| 0.2000E-01| 0.2000E-01| 0.2000E-01| 0.2000E-01|"},
+      {kDamage, "6\n0.5\n1e15\n",  // momentum column 6 x D, floor 0
+       " 0.5000E+23| 0.5000E+23| 0.0000E+00| 0.0000E+00| 0.0000E+00| 0.0000E+00|"},
+      {kDamage, "7\n0.5\n1e15\n",
+       " 0.0000E+00| 0.0000E+00| 0.0000E+00| 0.0000E+00| 0.7000E+23| 0.7000E+23|"},
+      {kDamage, "0\n0.5\n1e15\n",
+       " 0.0000E+00| 0.0000E+00| 0.0000E+00| 0.0000E+00| 0.0000E+00| 0.0000E+00|"},
+      {kDamage, "8\n0.5\n1e15\n",
+       " 0.0000E+00| 0.0000E+00| 0.0000E+00| 0.0000E+00| 0.0000E+00| 0.0000E+00|"},
+      {kDamage, "-1\n0.5\n1e15\n",
+       " 0.0000E+00| 0.0000E+00| 0.0000E+00| 0.0000E+00| 0.0000E+00| 0.0000E+00|"},
+      {kNoDamage, "1\n0.5\n1e15\n",
+       " 0.1000E+23| 0.1000E+23| 0.1000E+23| 0.1000E+23| 0.5000E+22| 0.5000E+22|"},
+      {kNoDamage, "2\n0.5\n1e15\n",
+       " 0.0000E+00| 0.0000E+00| 0.0000E+00| 0.0000E+00| 0.0000E+00| 0.0000E+00|"},
+      {kNoDamage, "3\n0.5\n1e15\n",
+       " 0.0000E+00| 0.0000E+00| 0.0000E+00| 0.0000E+00| 0.0000E+00| 0.0000E+00|"},
+      {kNoDamage, "4\n0.5\n1e15\n",
+       " 0.0000E+00| 0.0000E+00| 0.0000E+00| 0.0000E+00| 0.0000E+00| 0.0000E+00|"},
+      {kNoDamage, "5\n0.5\n0.05\n1e15\n",
+       " 0.0000E+00| 0.0000E+00| 0.0000E+00| 0.0000E+00| 0.0000E+00| 0.0000E+00|"},
+      {kNoDamage, "6\n0.5\n1e15\n",
+       " 0.0000E+00| 0.0000E+00| 0.0000E+00| 0.0000E+00| 0.0000E+00| 0.0000E+00|"},
+      // Non-zero values all above 1e6: the floor is the true minimum 2e6 x D,
+      // not capped at 1e6 x D.
+      {"    0    3 0.200E+02\n 0.200E+07\n 0.000E+00\n 0.300E+07\n", "1\n0\n1e15\n",
+       " 0.2000E+30| 0.2000E+30| 0.2000E+30| 0.2000E+30| 0.3000E+30| 0.3000E+30|"},
+  };
+  for (const auto& c : cases) {
+    auto r = convert(c.profile, c.answers);
+    SCOPED_TRACE(std::string(c.profile).substr(0, 20) + " answers " + c.answers);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(values(r.result), c.values);
+    // Depth in nm: 0, 2, 2, 4, 4, 6 in columns 1-11, a blank, the value in 13-23.
+    EXPECT_EQ(r.result.substr(0, 24), " 0.0000E+00 " + std::string(c.values).substr(0, 11) + "\n");
+    EXPECT_EQ(r.result.size(), 6u * 24u);
+    EXPECT_EQ(r.result.substr(24 * 5, 12), " 0.6000E+01 ");
+  }
+}
+
+TEST_F(Zelkon, FullDepthTableOf400Intervals) {
+  // 400 intervals of 25 Angstrom: 800 lines, the last depth 1000 nm.
+  std::string profile = "    0  400 0.250E+02\n";
+  for (int i = 1; i <= 400; ++i) profile += i == 400 ? " 0.100E-01\n" : " 0.000E+00\n";
+  auto r = convert(profile.c_str(), "1\n0\n1e14\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.result.size(), 800u * 24u);
+  EXPECT_EQ(r.result.substr(24 * 798), " 0.9975E+03  0.1000E+21\n 0.1000E+04  0.1000E+21\n");
+}
+
+TEST_F(Zelkon, RunsWithFlushToZero) {
+  // 1e-290 ions per Angstrom times D = 1e-22 is 1e-312, a denormal: flushed
+  // to zero as in the simulator, it and its floor give 0, not 0.1000-311.
+  auto r = convert("    0    1 0.100E+02\n 0.100-289\n", "1\n0\n1e-30\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.result, " 0.0000E+00  0.0000E+00\n 0.1000E+01  0.0000E+00\n");
+}
+
+TEST_F(Zelkon, WritesOverAnExistingOutputFile) {
+  vsktest::spit("out.dat", std::string(5000, 'x') + "\n");
+  vsktest::spit("p.1D1", kTwoIntervals);
+  auto r = vsktest::run_program(ZELKON_PROGRAM, "p.1D1\nout.dat\n4\n0.01\n1e15\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(vsktest::slurp("out.dat"),
+            " 0.0000E+00  0.1980E+21\n"
+            " 0.5000E+01  0.1980E+21\n"
+            " 0.5000E+01  0.1980E+21\n"
+            " 0.1000E+02  0.1980E+21\n");
+}
+
+TEST_F(Zelkon, FatalStops) {
+  const std::string dialog4 = kAskNames + kAskOption + kAskYield + kAskDose;
+  const std::string reading = "          reading from input file     p.1D1         \n";
+  const struct {
+    const char* what;
+    const char* profile;  // null: no input file
+    const char* stdin_text;
+    std::string out;  // the console up to the stop
+    const char* message;
+  } cases[] = {
+      {"missing input file, after all questions", nullptr, "none.1D1\nout.dat\n4\n0.01\n1e15\n", dialog4,
+       "file not found, unit 10, file none.1D1\n"},
+      {"name cut to 14 characters", nullptr, "abcdefghijklmnopq\nout.dat\n4\n0.01\n1e15\n", dialog4,
+       "file not found, unit 10, file abcdefghijklmn\n"},
+      {"empty standard input", kTwoIntervals, "", kAskNames.substr(0, kAskNames.find("                    output")),
+       "end-of-file during read, unit 5, file stdin\n"},
+      {"input ends before the yield", kTwoIntervals, "p.1D1\nout.dat\n4\n",
+       kAskNames + kAskOption + kAskYield, "end-of-file during read, unit 5, file stdin\n"},
+      {"option not a number", kTwoIntervals, "p.1D1\nout.dat\nx\n", kAskNames + kAskOption,
+       "input conversion error, unit 5, file stdin\n"},
+      {"option not an integer", kTwoIntervals, "p.1D1\nout.dat\n1.5\n", kAskNames + kAskOption,
+       "input conversion error, unit 5, file stdin\n"},
+      {"yield not a number", kTwoIntervals, "p.1D1\nout.dat\n4\nabc\n", kAskNames + kAskOption + kAskYield,
+       "input conversion error, unit 5, file stdin\n"},
+      {"file shorter than its header", "    1    3 0.500E+02\n"
+                                       " 0.600E+00  0.100E+03  0.200E+03  0.200E-02  0.100E-02  0.000E+00  0.000E+00\n"
+                                       " 0.400E+00  0.100E+02  0.300E+02  0.000E+00  0.000E+00  0.000E+00  0.000E+00\n",
+       "p.1D1\nout.dat\n4\n0.01\n1e15\n", dialog4 + reading, "end-of-file during read, unit 10, file p.1D1\n"},
+      {"malformed data field", "    0    2 0.500E+02\n 0.600E+00\n 0.4x0E+00\n", "p.1D1\nout.dat\n1\n0.01\n1e15\n",
+       dialog4 + reading, "input conversion error, unit 10, file p.1D1\n"},
+      {"more intervals than the table holds", "    0  401 0.500E+02\n", "p.1D1\nout.dat\n1\n0.01\n1e15\n",
+       dialog4 + reading, "more than 400 depth intervals (401) in the profile file, unit 10, file p.1D1\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::remove("p.1D1");
+    std::remove("out.dat");
+    if (c.profile) vsktest::spit("p.1D1", c.profile);
+    auto r = vsktest::run_program(ZELKON_PROGRAM, c.stdin_text);
+    EXPECT_EQ(r.status, rec::kFailureStatus);
+    EXPECT_EQ(r.err, c.message);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_FALSE(zktest::exists("out.dat"));
+  }
+}
+
+// A damage run with a mode number above 9 writes a dechanneling line of one
+// value after each data line.
+TEST_F(Zelkon, RefusesAProfileWithDechannelingLines) {
+  const char* profile =
+      "    1    3 0.500E+02\n"
+      " 0.600E+00  0.100E+03  0.200E+03  0.200E-02  0.100E-02  0.000E+00  0.000E+00\n"
+      " 0.250E+00\n"
+      " 0.400E+00  0.100E+02  0.300E+02  0.100E-02  0.000E+00  0.000E+00  0.000E+00\n"
+      " 0.125E+00\n"
+      " 0.000E+00  0.000E+00  0.000E+00  0.000E+00  0.000E+00  0.000E+00  0.000E+00\n"
+      " 0.000E+00\n";
+  auto r = convert(profile, "4\n0.01\n1e15\n");
+  EXPECT_EQ(r.status, rec::kFailureStatus);
+  EXPECT_EQ(r.err,
+            "profile file with dechanneling lines (damage run with mode number above 9) cannot be "
+            "converted, unit 10, file p.1D1\n");
+  EXPECT_EQ(r.out, kAskNames + kAskOption + kAskYield + kAskDose +
+                       "          reading from input file     p.1D1         \n");
+  EXPECT_FALSE(r.written);
+
+  // The same data without the dechanneling lines converts; so does a damage
+  // file of one interval, whose dechanneling line follows the only data line
+  // read and leaves the conversion right.
+  auto plain = convert(
+      "    1    3 0.500E+02\n"
+      " 0.600E+00  0.100E+03  0.200E+03  0.200E-02  0.100E-02  0.000E+00  0.000E+00\n"
+      " 0.400E+00  0.100E+02  0.300E+02  0.100E-02  0.000E+00  0.000E+00  0.000E+00\n"
+      " 0.000E+00  0.000E+00  0.000E+00  0.000E+00  0.000E+00  0.000E+00  0.000E+00\n",
+      "4\n0.01\n1e15\n");
+  EXPECT_EQ(plain.status, 0) << plain.err;
+  EXPECT_EQ(values(plain.result), " 0.1980E+21| 0.1980E+21| 0.9900E+20| 0.9900E+20| 0.9900E+20| 0.9900E+20|");
+  auto single = convert(
+      "    1    1 0.500E+02\n"
+      " 0.600E+00  0.100E+03  0.200E+03  0.200E-02  0.100E-02  0.000E+00  0.000E+00\n"
+      " 0.250E+00\n",
+      "4\n0.01\n1e15\n");
+  EXPECT_EQ(single.status, 0) << single.err;
+  EXPECT_EQ(single.result, " 0.0000E+00  0.1980E+21\n 0.5000E+01  0.1980E+21\n");
+}
+
+}  // namespace

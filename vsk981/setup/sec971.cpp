@@ -1,0 +1,72 @@
+#include "vsk981/setup/sec971.h"
+
+#include <cstdint>
+
+#include "records/records.h"
+#include "runstate/runstate.h"
+#include "vsk981/setup/potentials.h"
+#include "vsk981/setup/stopping.h"
+
+namespace vsk {
+
+namespace {
+
+// Per ion species, kept for the build alone (the ion histories derive their own).
+rs::Arr<double, 1, rs::kMaxSpecies> A;  // screening length of ion and substrate atom, Angstrom
+rs::Arr<double, 1, rs::kMaxSpecies> F;  // reduced-energy factor, 1/eV
+
+// Row distance of the table for the mode number iz (the ion histories use
+// the same value as their collision radius).
+double row_distance(std::int32_t iz, double alat) {
+  if (iz <= 0) return 1.4142135623730951 * alat;
+  if (iz == 2) return 0.8660254037844386 * alat;
+  if (iz == 3) return 0.7071067811865476 * alat;
+  return alat;
+}
+
+}  // namespace
+
+void sec971() {
+  rs::RunState& st = rs::state();
+  rec::write(rec::kStdout, "(10X,'start sec971')");
+
+  const rs::Initc& ini = st.initc;
+  const double z2 = st.targc.z;
+  const double m2 = st.targc.mt;
+  const std::int32_t iopt = st.optc.iopt;
+  const std::int32_t iopt1 = st.optc.iopt1;
+
+  for (std::int32_t k = 1; k <= ini.nspec; ++k) {
+    A(k) = screen(ini.z1(k), z2, iopt);
+    F(k) = A(k) * m2 / (14.41 * ini.z1(k) * z2 * (ini.m1(k) + m2));
+  }
+  const double pmax = row_distance(st.iz.iz, st.latt.alat);
+  const double dp = pmax / 40.0;
+
+  rs::Se& tab = st.se;
+  for (std::int32_t k = 1; k <= ini.nspec; ++k) {
+    const double de = ini.e0(k) / 1000.0;
+    const double z1 = ini.z1(k), m1 = ini.m1(k);
+    const double a = A(k), f = F(k);
+    const double cex1 = st.cex1.cex1(k), cex2 = st.cex1.cex2(k), alamb = st.lamb.alamb(k);
+    double e = de;
+    for (std::int32_t i = 1; i <= rs::kTableEnergies; ++i) {
+      const double eps = e * f;
+      double p = 0.0;
+      // J = 1 first at every energy: se94 normalises there.
+      for (std::int32_t j = 1; j <= rs::kTableImpact; ++j) {
+        double x = p / a;
+        if (x == 0.0) x = 1e-8;
+        const double r = r9z(eps, x, iopt);
+        se94(z1, m1, f, e, a, cex1, cex2, alamb, p, pmax, r, j, iopt, iopt1, tab.se(i, k),
+             tab.seloc110(i, j, k), tab.seloc(i, j, k));
+        p += dp;
+      }
+      e += de;
+    }
+  }
+
+  rec::write(rec::kStdout, "(10X,'end sec971')");
+}
+
+}  // namespace vsk

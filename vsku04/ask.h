@@ -1,0 +1,44 @@
+// The question step of the dialog: the prompt on standard output, the
+// answer read free-form from standard input (each answer from a new line,
+// the rest of its last line ignored), and after a malformed answer or one
+// that fails the step's test the line "Wrong input !" and the prompt again.
+// The end of standard input ends the program (end-of-file error).
+#pragma once
+
+#include <string_view>
+
+#include "records/records.h"
+
+namespace dlg {
+
+// The line written after a wrong answer.
+inline void wrong_input() { rec::write(rec::kStdout, "(20X,'Wrong input !')"); }
+
+// Reads one free-form answer into vars; after a malformed answer writes
+// "Wrong input !" and returns false.
+template <class... V>
+bool answer(V&... vars) {
+  if (rec::read_free(rec::kStdin, rec::Ask{.end = false, .bad = true}, vars...) == rec::Outcome::Ok) return true;
+  wrong_input();
+  return false;
+}
+
+// A question with a test: prompt and answer until the answer reads and
+// passes ok().
+template <class Test, class... V>
+void ask_until(std::string_view prompt, Test ok, V&... vars) {
+  while (true) {
+    rec::write(rec::kStdout, prompt);
+    if (!answer(vars...)) continue;
+    if (ok()) return;
+    wrong_input();
+  }
+}
+
+// A question without a test: every answer that reads is taken.
+template <class... V>
+void ask(std::string_view prompt, V&... vars) {
+  ask_until(prompt, [] { return true; }, vars...);
+}
+
+}  // namespace dlg

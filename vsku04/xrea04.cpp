@@ -1,0 +1,108 @@
+// The question dialog: its frame (banner, stem, substrate, control file, ZBL
+// table) and the order of its steps.
+#include <string>
+
+#include "records/records.h"
+#include "vsku04/ask.h"
+#include "vsku04/presets.h"
+#include "vsku04/records04.h"
+#include "vsku04/vsku04.h"
+#include "vsku04/zbl.h"
+
+namespace dlg {
+
+namespace {
+
+constexpr int kControlUnit = 9;
+
+// stem + suffix in a blank-padded name field.
+template <std::size_t N>
+void name_from_stem(rec::Text<N>& field, std::string_view suffix) {
+  std::string s(state().work.name.view());
+  s += suffix;
+  field.assign(s);
+}
+
+void banner() {
+  rec::write(rec::kStdout, "(/,8X,'  Velmora-SKAD ',///,8X,'  Input Dialog',//)");
+}
+
+}  // namespace
+
+void substrate04() {
+  ask("(3X,'substrate:',/,3X,'single-crystalline Si (1)?',/,3X,'single-crystalline Ge (2)?',/,3X,"
+      "'diamond (3)?')",
+      state().work.isub);
+}
+
+// The coefficient file named by the answer's digit: 1 "scoef1.dat", 2 "scoef2.dat".
+void zbltable04() {
+  Work& w = state().work;
+  ask("(5X,'Name of the file which contains the parameters',/,5X,'for ZBL electronic stopping?',/,5X,"
+      "'scoef1.dat - original ZBL 1985 (1)',/,5X,'scoef2.dat - 1989 (2)',/,5X,"
+      "'scoef1.dat = default in previous Velmora-SKAD applications')",
+      w.izbl);
+  w.szbl = static_cast<char>(48L + w.izbl);
+  w.fzbl.assign(std::string("scoef") + w.szbl + ".dat");
+}
+
+void stem04() {
+  DialogState& d = state();
+  rec::write(rec::kStdout,
+             "(3X,'File names consist of a variable first part',/,3X,'and a constant second part.',/,3X,"
+             "'Name of the first part?(exactly 4 ASCII characters!)')");
+  rec::read(rec::kStdin, "(A4)", d.work.name);
+  d.inout.iuinp = 7;
+  d.wrirea.iunrr = 14;
+  name_from_stem(d.inout.finp, ".DAT");
+  name_from_stem(d.wrirea.fnrr, ".ST");
+  name_from_stem(d.work.freein, ".IN");
+}
+
+void control04() {
+  DialogState& d = state();
+  rec::open(kControlUnit, d.work.freein.view(), rec::Status::Unknown);
+  rec::write(kControlUnit, "(I5,A14)", d.inout.iuinp, d.inout.finp);
+  rec::close(kControlUnit);
+  d.wrirea.nprog = 10;
+  d.wrirea.iwri = 1;
+  d.inout.iuout = 10;
+  d.inout1.iu1d = 11;
+  d.inout1.iu2d = 12;
+  d.inout1.iuea = 13;
+  d.initc.resv = 0.0;
+}
+
+// The names of the main report and of species k's 1-D profile file.
+void species_names(int k) {
+  DialogState& d = state();
+  d.work.suff = static_cast<char>('0' + k);
+  name_from_stem(d.inout.fout, ".OUT");
+  name_from_stem(d.inout1.f1d(k), std::string(".1D") + d.work.suff);
+}
+
+void xrea04() {
+  banner();
+  stem04();
+  substrate04();
+  control04();
+  rec::write(rec::kStdout, "(3X,'Ion')");
+  beam04();
+  zbltable04();
+  species04();
+  statistics04();
+  layers04();
+  temperature04();
+  preset(state().work.isub, state().work.izbl);
+  damage04();
+  width04();
+  estimate04();
+  final04();
+}
+
+void vsku04() {
+  xrea04();
+  xwri04();
+}
+
+}  // namespace dlg

@@ -1,0 +1,50 @@
+// The converter's dialog and run order.
+#include "zelkon/zelkon.h"
+
+namespace zk {
+
+State& state() {
+  static State s;
+  return s;
+}
+
+void reset() { state() = State{}; }
+
+void zelkon() {
+  rec::Text<14> fr1d, fw1d;
+  int iopt = 0;
+  double yield = 0.0, rho = 0.0, dose = 0.0;
+
+  rec::write(rec::kStdout,
+             "(20X,'program zelkon',/,20X,'input data file?',/,20X,'(not more than 12 ASCII characters)')");
+  rec::read(rec::kStdin, "(A14)", fr1d);
+  rec::write(rec::kStdout, "(20X,'output data file?',/,20X,'(not more than 14 ASCII characters)')");
+  rec::read(rec::kStdin, "(A14)", fw1d);
+  rec::write(rec::kStdout,
+             "(24X,'options:',/,24X,'iopt',/,24X,'1',8X,'range profile',/,"
+             "24X,'2',8X,'nuclear energy deposition',/,24X,'3',8X,'electronic energy deposition',/,"
+             "24X,'4',8X,'damage concentration (only valid in c-Si)',/,"
+             "24X,'5',8X,'damage probability (only valid in c-Si)',/,10X,'iopt?')");
+  rec::read_free(rec::kStdin, {}, iopt);
+  rec::write(rec::kStdout, "(10X,'backscattering yield (see file \"name.OUT\")?')");
+  rec::read_free(rec::kStdin, {}, yield);
+  if (iopt == 5) {
+    rec::write(rec::kStdout,
+               "(10X,'atomic density of the single-crystalline substrate',/,"
+               "10X,'in Angstroem**-3 (see ARHO in \"name.OUT\")?')");
+    rec::read_free(rec::kStdin, {}, rho);
+    rho = rho * 1e24;  // atoms per cm^3
+  }
+  rec::write(rec::kStdout, "(10X,'dose (cm**(-2)?')");
+  rec::read_free(rec::kStdin, {}, dose);
+
+  Dose scaled;
+  scaled.d = dose * 1e8;  // per Angstrom of depth: 1 Angstrom is 1e-8 cm
+  scaled.dn = scaled.d * (1.0 - yield);
+  scaled.rho = rho;
+
+  read1z(fr1d);
+  writ1z(fw1d, iopt, scaled);
+}
+
+}  // namespace zk
