@@ -21,7 +21,9 @@ std::string console(F f) {
   rec::flush(rec::kStdout);
   std::fflush(stdout);
   const int saved = ::dup(1);
-  const int fd = ::open("console.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  // ctest runs the cases of one test program side by side in one folder.
+  const std::string name = "console" + std::to_string(::getpid()) + ".txt";
+  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   ::dup2(fd, 1);
   ::close(fd);
   f();
@@ -29,9 +31,11 @@ std::string console(F f) {
   std::fflush(stdout);
   ::dup2(saved, 1);
   ::close(saved);
-  std::ifstream in("console.txt", std::ios::binary);
+  std::ifstream in(name, std::ios::binary);
   std::ostringstream s;
   s << in.rdbuf();
+  in.close();
+  std::remove(name.c_str());
   return s.str();
 }
 
