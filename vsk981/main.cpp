@@ -3,7 +3,7 @@
 // input file it names.
 #include "records/fpmode.h"
 #include "records/records.h"
-#include "vsk981/setup/vsk981.h"
+#include "vsk981/run981.h"
 
 int main() {
   rec::set_fp_mode();  // flush-to-zero and denormals-are-zero for the whole run

@@ -336,8 +336,8 @@ TEST(Rerun, ContinuedCrystalRunFollowsTheSameHistories) {
   std::remove(std::string(cont.wrirea.fnrr.trimmed()).c_str());
 }
 
-// The simulator program runs the histories as its third stage and leaves the
-// rerun file that the run input file asks for.
+// The simulator program runs the histories as its third stage, leaves the
+// rerun file that the run input file asks for, and ends with the report.
 TEST(Frame, ProgramRunsTheHistoriesAfterTheStoppingTable) {
   for (const char* ext : {".DAT", ".IN"}) vsktest::spit(std::string("B10A") + ext, vsktest::slurp(kFixtures + "B10A" + ext));
   std::remove("B10A.ST");
@@ -356,7 +356,14 @@ TEST(Frame, ProgramRunsTheHistoriesAfterTheStoppingTable) {
   for (int p = 10; p <= 100; p += 10) {
     want += rec::format_i(p, 15) + std::string(15, ' ') + rec::format_i(3 * p, 10) + "\n";
   }
-  want += "          end pro981\n";
+  want +=
+      "          end pro981\n"
+      "          start out981\n"
+      "          writing to output file     B10A.OUT      \n"
+      "          writing to output file     B10A.1D1      \n"
+      "          output file   B10A.1D1         closed\n"
+      "          output file   B10A.OUT         closed\n"
+      "          end out981\n";
   EXPECT_EQ(r.out, want);
   // iz = 1, no 2-D statistics, no markers: 1371 records before the damage profile's 400.
   const std::string st = vsktest::slurp("B10A.ST");

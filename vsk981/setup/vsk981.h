@@ -1,4 +1,4 @@
-// The simulator's main sequence: the control line, then the stages.
+// The simulator's control line.
 #pragma once
 
 #include "records/records.h"
@@ -6,7 +6,3 @@
 // Reads the control line (I5,A14) from standard input: the unit and the name
 // of the run input file (the run state's inout iuinp and finp).
 void read_control_line(int& iuinp, rec::Text<14>& finp);
-
-// The simulator's body, run by rec::run_program after the floating-point
-// mode is set.
-void vsk981();
