@@ -2,11 +2,9 @@
 // main report and the 1-D profile files compared with their checked golden
 // copies (golden/run_<stem>/).
 //
-// Disabled until the ion-history loop and the report are stages of the
-// simulator frame: a run then goes from the run input file to its results.
-// To take them into use, drop the DISABLED_ prefix, write the copies with
-// VSK_UPDATE_GOLDEN=1 (target update_report_goldens) and check every file
-// by hand against the layouts before committing them.
+// The copies are written with VSK_UPDATE_GOLDEN=1 (target
+// update_report_goldens) and checked by hand against the layouts before
+// they are committed; they change only on purpose.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -49,18 +47,18 @@ void check_run(const RunCase& c) {
 }
 
 // 10 keV boron into (100) silicon, damage quantities, splitting.
-TEST(GoldenRuns, DISABLED_OneSpecies) {
+TEST(GoldenRuns, OneSpecies) {
   check_run({"tests/fixtures", "B10S", {"B10S.OUT", "B10S.1D1"}});
 }
 
 // BF2 of 49 keV through 100 Angstrom of SiO2 into silicon: two species, a
-// layer of two components (and two marker planes).
-TEST(GoldenRuns, DISABLED_MolecularIonThroughALayer) {
-  check_run({"tests/fixtures", "BF2O", {"BF2O.OUT", "BF2O.1D1", "BF2O.1D2"}});
+// layer of two components.
+TEST(GoldenRuns, MolecularIonThroughALayer) {
+  check_run({"tests/reports/fixtures", "BF2L", {"BF2L.OUT", "BF2L.1D1", "BF2L.1D2"}});
 }
 
 // 50 keV arsenic into silicon without damage quantities (idam = 0).
-TEST(GoldenRuns, DISABLED_NoDamageQuantities) {
+TEST(GoldenRuns, NoDamageQuantities) {
   check_run({"tests/reports/fixtures", "A50N", {"A50N.OUT", "A50N.1D1"}});
 }
 
