@@ -122,6 +122,42 @@ inline void add_stops(int k, int count, const double* x, const double* y, const 
   }
 }
 
+// Entrance-cell masks as the set-up of the dechanneling statistics leaves
+// them, drawn as 13 rows uj = -6 (top) to 6 of 13 cells ui = -6 to 6: '-'
+// marks a cell outside the symmetry region of the surface orientation (-1
+// in chan(., ., 1), chan(., ., 2) and dechmk), '.' any other cell. The cells
+// with ui = 0 or uj = 0 are never masked.
+using MaskPicture = const char* const[13];
+
+// (100) with i110 = 1: the rows uj = -6 and 6.
+inline MaskPicture kMask100Strip = {
+    "------.------", ".............", ".............", ".............", ".............",
+    ".............", ".............", ".............", ".............", ".............",
+    ".............", ".............", "------.------"};
+// (100) with i110 not 1: |ui| + |uj| > 6.
+inline MaskPicture kMask100 = {
+    "------.------", "-----...-----", "----.....----", "---.......---", "--.........--",
+    "-...........-", ".............", "-...........-", "--.........--", "---.......---",
+    "----.....----", "-----...-----", "------.------"};
+// (110): |ui| = 6, |uj| = 6, |uj| = 5 with |ui| >= 3, |uj| = 4 with |ui| >= 4.
+inline MaskPicture kMask110 = {
+    "------.------", "----.....----", "---.......---", "-...........-", "-...........-",
+    "-...........-", ".............", "-...........-", "-...........-", "-...........-",
+    "---.......---", "----.....----", "------.------"};
+// (111): |ui| = 6, |uj| = 6, and ui <= 3, 1, -2, -4 for |uj| = 5, 4, 3, 2.
+inline MaskPicture kMask111 = {
+    "------.------", "------.---..-", "------.-....-", "-----.......-", "---.........-",
+    "-...........-", ".............", "-...........-", "---.........-", "-----.......-",
+    "------.-....-", "------.---..-", "------.------"};
+
+inline void mask_cells(MaskPicture picture) {
+  auto& s = rs::state();
+  for (int uj = -6; uj <= 6; ++uj)
+    for (int ui = -6; ui <= 6; ++ui)
+      if (picture[uj + 6][ui + 6] == '-')
+        s.chan.chan(ui, uj, 1) = s.chan.chan(ui, uj, 2) = s.dechan.dechmk(ui, uj) = -1;
+}
+
 // Case "single": one species with damage quantities and the dechanneling
 // statistics (iz = 12), normalised per implanted ion (inorm = 1): 100
 // histories, 4 backscattered, so cnorm = 96. The range profile fills
