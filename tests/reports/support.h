@@ -2,8 +2,6 @@
 // of the depth table and of the dechanneling table in it.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -14,21 +12,15 @@
 
 namespace rptest {
 
-// The text that f writes to the report unit (a fresh file each time, named
-// after the running test, so that tests run side by side in one folder do
-// not share it).
+// The text that f writes to the report unit (a fresh file each time).
 template <class F>
 std::string report_text(F f) {
   const int u = rs::state().inout.iuout;
-  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  const std::string name =
-      test != nullptr ? std::string("part.") + test->test_suite_name() + "." + test->name() + ".txt"
-                      : std::string("part.txt");
-  std::remove(name.c_str());
-  rec::open(u, name, rec::Status::Unknown);
+  std::remove("part.txt");
+  rec::open(u, "part.txt", rec::Status::Unknown);
   f();
   rec::close(u);
-  return vsktest::slurp(name);
+  return vsktest::slurp("part.txt");
 }
 
 inline std::vector<std::string> lines_of(const std::string& text) {

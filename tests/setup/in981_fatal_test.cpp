@@ -226,26 +226,96 @@ TEST_F(In981Stop, FullTablesAreRead) {
   EXPECT_EQ(s.inip.zinip(2500), 0.5 * 2.715);
 }
 
-// Negative counts give empty loops (no species, no layers, no markers):
-// nothing is indexed with them, so the reader takes them.
-TEST_F(In981Stop, NegativeCountsReadNothing) {
-  RunInput f = RunInput::fixture("B10S.DAT");
-  f.set(b10s::kRec24, "   -3");
-  f.set(b10s::kRec16, "    0    1    2    1    1    0    1");
-  f.insert(b10s::kRec38, {"   -1    0"});
-  f.set(b10s::kRec4, "   -1 0.1000000000E+05 0.0000000000E+00");
-  f.lines.erase(f.lines.begin() + 4, f.lines.begin() + 7);  // records 5, 6, 7
-  f.save("NEG.DAT");
-  vsktest::fresh_state("NEG.DAT");
-  vsk::in981();
-  const rs::RunState& s = rs::state();
-  EXPECT_EQ(s.initc.nspec, -1);
-  EXPECT_EQ(s.initc.e0, rs::Initc{}.e0);
-  EXPECT_EQ(s.layer.nlayer, -2);
-  EXPECT_EQ(s.layer.ncl(1), 1);  // the substrate's position is filled all the same
-  EXPECT_EQ(s.markp.nmark, -1);
-  EXPECT_EQ(s.dose.ndose, 300);  // record 8 read where it belongs
-  EXPECT_EQ(s.split1.isigdepth, 10);
+// Values that would index a built-in table out of its range in a later
+// stage, or leave the run without a defined quantity, are refused with the
+// record and the value right after the record that carries them, before
+// anything further is read: no species (the history loop could never reach
+// its end), ion atoms of no mass (no species energy), a lattice type without
+// site tables, a potential or a number of screening terms outside the
+// potential table, and a negative number of amorphous layers (no layer
+// position 1 for the substrate).
+TEST_F(In981Stop, ValuesOutsideTheTablesAreRefused) {
+  struct Case {
+    const char* name;
+    RunInput file;
+    const char* message;
+    bool (*untouched)();  // nothing read after the refused record
+  };
+  auto b10s = [] { return RunInput::fixture("B10S.DAT"); };
+  RunInput no_atoms = b10s().set(5, "    0 0.500E+01 0.110E+02");
+  RunInput no_mass = b10s().set(5, "    1 0.500E+01 0.000E+00");
+  // Two species whose atom masses cancel: 1 x 11 + (-1) x 11 = 0.
+  RunInput cancel = b10s().set(b10s::kRec4, "    2 0.1000000000E+05 0.0000000000E+00");
+  cancel.insert(6, {"   -1 0.900E+01 0.110E+02"});
+  const Case cases[] = {
+      {"no species", b10s().set(b10s::kRec4, "    0 0.1000000000E+05 0.0000000000E+00"),
+       "run input record 4: nspec = 0 leaves the ion without a species",
+       [] { return rs::state().initc.nat == rs::Initc{}.nat && rs::state().dose == rs::Dose{}; }},
+      {"negative species", b10s().set(b10s::kRec4, "   -1 0.1000000000E+05 0.0000000000E+00"),
+       "run input record 4: nspec = -1 leaves the ion without a species",
+       [] { return rs::state().initc.nat == rs::Initc{}.nat && rs::state().dose == rs::Dose{}; }},
+      {"no atoms", no_atoms, "run input record 5: nat x m1 summed over the 1 species is 0, which leaves no species energy",
+       [] { return rs::state().initc.e0 == rs::Initc{}.e0 && rs::state().inout1.f1d == rs::Inout1{}.f1d; }},
+      {"no mass", no_mass, "run input record 5: nat x m1 summed over the 1 species is 0, which leaves no species energy",
+       [] { return rs::state().initc.e0 == rs::Initc{}.e0 && rs::state().lamb == rs::Lamb{}; }},
+      {"cancelling masses", cancel,
+       "run input record 5: nat x m1 summed over the 2 species is 0, which leaves no species energy",
+       [] { return rs::state().initc.e0 == rs::Initc{}.e0 && rs::state().initc.nat(2) == -1; }},
+      {"potential 0", b10s().set(17, "    0   23    0    0"),
+       "run input record 17: iopt = 0 is not one of the potentials 1 to 3 the tables hold",
+       [] { return rs::state().it == rs::It{}; }},
+      {"potential 4", b10s().set(17, "    4   23    0    0"),
+       "run input record 17: iopt = 4 is not one of the potentials 1 to 3 the tables hold",
+       [] { return rs::state().it == rs::It{}; }},
+      {"no screening term", b10s().set(18, " 0.100E-04    0"),
+       "run input record 18: nexp = 0 is not one of the 1 to 5 screening terms the potential table holds",
+       [] { return rs::state().latt.ltype == 0 && rs::state().latt.alat == 0.0; }},
+      {"6 screening terms", b10s().set(18, " 0.100E-04    6"),
+       "run input record 18: nexp = 6 is not one of the 1 to 5 screening terms the potential table holds",
+       [] { return rs::state().latt.ltype == 0 && rs::state().latt.alat == 0.0; }},
+      {"lattice type 0", b10s().set(b10s::kRec19, "    0+2.715e+00"),
+       "run input record 19: ltype = 0 is not one of the lattice types 1 to 4 the site tables hold",
+       [] { return rs::state().targc == rs::Targc{} && rs::state().geomc == rs::Geomc{}; }},
+      {"lattice type 5", b10s().set(b10s::kRec19, "    5+2.715e+00"),
+       "run input record 19: ltype = 5 is not one of the lattice types 1 to 4 the site tables hold",
+       [] { return rs::state().targc == rs::Targc{} && rs::state().geomc == rs::Geomc{}; }},
+      {"negative layers", b10s().set(b10s::kRec24, "   -1"),
+       "run input record 24: -1 amorphous layers, a negative count, leave no layer position for the substrate",
+       [] { return rs::state().layer == rs::Layer{} && rs::state().vfermc == rs::Vfermc{}; }},
+  };
+  for (const Case& c : cases) {
+    c.file.save("BAD.DAT");
+    auto r = run_bad();
+    EXPECT_EQ(r.status, rec::kFailureStatus) << c.name;
+    EXPECT_EQ(r.err, std::string(c.message) + "\n") << c.name;
+    EXPECT_EQ(r.out, kStart + reading("BAD.DAT       ")) << c.name;
+
+    EXPECT_EQ(stop_here(), c.message) << c.name;
+    EXPECT_TRUE(c.untouched()) << c.name;
+  }
+}
+
+// The ends of those ranges are read: one species, each lattice type 1 to 4,
+// each potential 1 to 3, 1 and 5 screening terms, no amorphous layer.
+TEST_F(In981Stop, EndsOfTheTableRangesAreRead) {
+  for (int ltype = 1; ltype <= 4; ++ltype)
+    for (int iopt = 1; iopt <= 3; ++iopt)
+      for (int nexp : {1, 5}) {
+        RunInput f = RunInput::fixture("B10S.DAT");
+        f.set(17, rec::format_i(iopt, 5) + "   23    0    0");
+        f.set(18, " 0.100E-04" + rec::format_i(nexp, 5));
+        f.set(b10s::kRec19, rec::format_i(ltype, 5) + "+2.715e+00");
+        f.save("EDGE.DAT");
+        vsktest::fresh_state("EDGE.DAT");
+        vsk::in981();
+        const rs::RunState& s = rs::state();
+        EXPECT_EQ(s.initc.nspec, 1);
+        EXPECT_EQ(s.optc.iopt, iopt);
+        EXPECT_EQ(s.it.nexp, nexp);
+        EXPECT_EQ(s.latt.ltype, ltype);
+        EXPECT_EQ(s.layer.nlayer, 1);
+        EXPECT_EQ(s.split1.isigdepth, 10);  // read to the last record
+      }
 }
 
 // The simulator itself, started on a fixture's control file: in981 is its

@@ -16,6 +16,7 @@
 #include "records/records.h"
 #include "runstate/runstate.h"
 #include "tests/support/child.h"
+#include "tests/support/scratch.h"
 
 namespace vsktest {
 
@@ -78,28 +79,6 @@ inline void fresh_state(const char* finp) {
   rs::state().inout.iuinp = 7;
   rs::state().inout.finp = finp;
 }
-
-// Enters a directory of its own for this test process and removes it at the end.
-class ScratchDir {
- public:
-  ScratchDir() {
-    dir_ = "scratch." + std::to_string(::getpid());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directory(dir_);
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
-  }
-  ~ScratchDir() {
-    std::filesystem::current_path(old_);
-    std::filesystem::remove_all(dir_);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-
- private:
-  std::string dir_;
-  std::filesystem::path old_;
-};
 
 // Runs body() in a child process inside the program frame (message and
 // failure status of a fatal stop), after the console lines of this process

@@ -35,6 +35,21 @@ TEST_F(Dialog, GoldenCaseWritesTheControlFileAndTheRunInputFile) {
   EXPECT_EQ(r.out, want_console) << diff(want_console, r.out);
 }
 
+// Older, longer control and run input files of the same stem are written
+// over from their start: nothing of their old content stays behind the new
+// last line.
+TEST_F(Dialog, RewritesOlderFilesOfTheSameStem) {
+  vsktest::spit("TST1.IN", std::string(300, 'x') + "\n" + std::string(40, 'y') + "\n");
+  std::string old_dat;
+  for (int i = 0; i < 200; ++i) old_dat += std::string(60, 'z') + "\n";
+  vsktest::spit("TST1.DAT", old_dat);
+  auto r = dialog(golden_answers());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_file("TST1.IN"), read_file(source("tests/vsku04/golden/TST1.IN")));
+  const std::string want = read_file(source("tests/vsku04/golden/TST1.DAT")), dat = read_file("TST1.DAT");
+  EXPECT_EQ(dat, want) << diff(want, dat);
+}
+
 // Answers changed from the golden case, and the records they change.
 struct Variation {
   const char* name;

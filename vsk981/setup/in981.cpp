@@ -20,8 +20,9 @@ void rd(int unit, int no, A&&... vars) {
   rec::read(unit, rs::run_input_layout(no), std::forward<A>(vars)...);
 }
 
-// Ends the run on a count that the fixed tables cannot hold, before anything
-// is read into them.
+// Ends the run on a count that the fixed tables cannot hold, or a value that
+// would index a built-in table out of its range or leave a run value
+// undefined, before anything further is read.
 // The message names the record (and the repetition) and the value.
 [[noreturn]] void refuse(const std::string& where, const std::string& what) {
   rec::fail("run input record " + where + ": " + what);
@@ -115,12 +116,15 @@ void in981() {
   const int nspec = st.initc.nspec;
   if (nspec > rs::kMaxSpecies)
     refuse("4", "nspec = " + num(nspec) + " exceeds the " + num(rs::kMaxSpecies) + " ion species the tables hold");
+  if (nspec < 1) refuse("4", "nspec = " + num(nspec) + " leaves the ion without a species");
 
   double s = 0.0;  // mass of the whole ion, amu
   for (int k = 1; k <= nspec; ++k) {
     rd(u, 5, st.initc.nat(k), st.initc.z1(k), st.initc.m1(k));
     s += st.initc.nat(k) * st.initc.m1(k);
   }
+  if (s == 0.0)
+    refuse("5", "nat x m1 summed over the " + num(nspec) + " species is 0, which leaves no species energy");
   for (int k = 1; k <= nspec; ++k) {
     st.initc.e0(k) = eion * st.initc.m1(k) / s;  // the atoms of a molecule share its velocity
     rd(u, 6, st.inout1.f1d(k), st.inout1.f2d(k), st.inout1.fea(k));
@@ -151,8 +155,14 @@ void in981() {
   rd(u, 16, st.optc.iprint, st.optc.idam, st.optc.inorm, st.optc.iplot, st.optc.imark, st.optc.imasel,
      st.optc.ipls);
   rd(u, 17, st.optc.iopt, st.optc.iopt1, st.ielstr.ielstr, st.ielstr.itau);
+  if (st.optc.iopt < 1 || st.optc.iopt > 3)
+    refuse("17", "iopt = " + num(st.optc.iopt) + " is not one of the potentials 1 to 3 the tables hold");
   rd(u, 18, st.it.precr, st.it.nexp);
+  if (st.it.nexp < 1 || st.it.nexp > 5)
+    refuse("18", "nexp = " + num(st.it.nexp) + " is not one of the 1 to 5 screening terms the potential table holds");
   rd(u, 19, st.latt.ltype, st.latt.alat);
+  if (st.latt.ltype < 1 || st.latt.ltype > 4)
+    refuse("19", "ltype = " + num(st.latt.ltype) + " is not one of the lattice types 1 to 4 the site tables hold");
   rd(u, 20, st.targc.rho, st.geomc.tt);
   rd(u, 21, st.targc.z, st.targc.mt, st.targc.ck, st.targc.cex, st.targc.elsc, st.targc.t, st.targc.td);
   rd(u, 22, st.iz.iz, st.iz.inn);
@@ -161,6 +171,8 @@ void in981() {
   rd(u, 24, nam);
   if (nam > rs::kMaxLayerPos - 1)
     refuse("24", num(nam) + " amorphous layers exceed the " + num(rs::kMaxLayerPos - 1) + " the tables hold");
+  if (nam < 0)
+    refuse("24", num(nam) + " amorphous layers, a negative count, leave no layer position for the substrate");
   rs::Layer& ly = st.layer;
   ly.nlayer = nam + 1;
 
