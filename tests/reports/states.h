@@ -435,7 +435,10 @@ inline void fill_twod() {
   s.markp.nmark = 2;
   s.markp.imkf = 0;
   auto& mp = s.markp.markp;
-  for (int m = 1; m <= 2; ++m) mp(m, 2) = 10000.0, mp(m, 3) = 20000.0, mp(m, 4) = 5.0, mp(m, 5) = 90.0;
+  for (int m = 1; m <= 2; ++m) {
+    mp(m, 2) = 10000.0, mp(m, 3) = 20000.0;
+    mp(m, 4) = 5.0, mp(m, 5) = 90.0;
+  }
   mp(1, 1) = 10.0;
   mp(2, 1) = 1000.0;
   auto& hc = s.stormc.stormc;

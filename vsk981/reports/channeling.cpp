@@ -39,7 +39,8 @@ void channeling_tables() {
     for (int ui = -kCell; ui <= kCell; ++ui) {
       // Dechanneled ions of the cell: the weighted events of each depth
       // interval, a value just below a whole number (2.9996) counting as it.
-      for (int i = 1; i <= rs::kDepthBins; ++i) chan(ui, uj, 2) += int_part(1.001 * dechmp(i, ui, uj));
+      for (int i = 1; i <= rs::kDepthBins; ++i)
+        chan(ui, uj, 2) += int_part(1.001 * dechmp(i, ui, uj));
       const int n = chan(ui, uj, 2);
 
       // Mean dechanneling depth in depth intervals, interval i at its upper edge.

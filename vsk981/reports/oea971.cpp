@@ -28,7 +28,8 @@ int crossings(int m, int d) {
   const int last = last_energy_bin(energy_total_bin(m));
   int sum = 0;
   for (int e = 2; e <= last; ++e)
-    for (int a = 2; a <= 21; ++a) sum += marker_count(hc, m, e, a, d) + marker_count(h1, m, e, a, d);
+    for (int a = 2; a <= 21; ++a)
+      sum += marker_count(hc, m, e, a, d) + marker_count(h1, m, e, a, d);
   return sum;
 }
 
