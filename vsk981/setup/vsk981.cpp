@@ -4,6 +4,7 @@
 #include "runstate/runstate.h"
 #include "vsk981/setup/in981.h"
 #include "vsk981/setup/sec971.h"
+#include "vsk981/transport/loop.h"
 
 void read_control_line(int& iuinp, rec::Text<14>& finp) {
   rec::read(rec::kStdin, "(I5,A14)", iuinp, finp);
@@ -17,4 +18,5 @@ void vsk981() {
   // data files).
   vsk::in981();
   vsk::sec971();
+  tr::pro981();
 }

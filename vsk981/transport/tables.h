@@ -45,6 +45,14 @@ struct Tables {
   rs::Arr<double, 1, 3> XPO{};     // position where the current flight began (crystal frame)
   rs::Arr<double, 1, 3> COSDO{};   // direction before the last deflection
   rs::Arr<double, 1, 3> RLATTO{};  // cell in which the current flight began
+
+  // Crystal mode, kept between steps (not part of the ion state).
+  double RCOLL = 0.0;      // collision radius of the last crystal step (Angstrom; 0 before the first)
+  std::int32_t JCOL = 1;   // stopping-table impact-parameter row of the last collision that took one
+  // Damage probabilities by depth interval, read by the crystal search; the
+  // damage accumulation fills them (zero while it is off).
+  rs::Arr<double, 1, 400> PVAC{};  // probability that a lattice site is vacant
+  rs::Arr<double, 1, 400> PINT{};  // probability that an interstitial position is occupied
 };
 
 namespace detail {

@@ -1,0 +1,389 @@
+#include "vsk981/transport/crystal.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "records/records.h"
+#include "runstate/runstate.h"
+#include "vsk981/setup/ranmar.h"
+#include "vsk981/transport/tables.h"
+
+namespace tr {
+
+namespace {
+
+constexpr double kSqrt3by2 = 0.8660254037844386;
+constexpr double kSqrt1by2 = 0.7071067811865476;
+
+bool static_lattice() { return rs::state().targc.t > 10000.0; }
+
+// Site-count cuts of the diamond lattice, by (line, site class, sublattice):
+// line 1 keeps the sites within alat of the cell, line 2 within
+// 0.8660254*alat, line 3 within 0.7071068*alat.
+constexpr int kCut[3][2][2] = {
+    {{12, 12}, {12, 12}},
+    {{12, 20}, {20, 12}},
+    {{24, 20}, {20, 24}},
+};
+
+void apply_cut(IonState& ion, int line) {
+  const rs::Latt& lt = rs::state().latt;
+  for (int q = 1; q <= lt.idef; ++q)
+    ion.NLATTS(q) = lt.nsite(ion.KTYP, 4, q) - (line > 0 ? kCut[line - 1][q - 1][ion.KTYP - 1] : 0);
+}
+
+bool near(const double* a, const double* b, double tol) {
+  return std::fabs(a[0] - b[0]) < tol && std::fabs(a[1] - b[1]) < tol && std::fabs(a[2] - b[2]) < tol;
+}
+
+// Position of site m of class q in a site list (its three coordinates follow).
+const double* site(const SiteList& l, int m, int q) { return &l(1, m, q); }
+
+// Moves the counted sites of one site list with its counts into another.
+void move_list(SiteCount& nto, SiteList& sto, SiteList& tto, const SiteCount& nfrom, const SiteList& sfrom,
+               const SiteList& tfrom) {
+  for (int q = 1; q <= 2; ++q) {
+    const int n = std::clamp(nfrom(q), 0, rs::kMaxSites);
+    nto(q) = nfrom(q);
+    if (n > 0) {
+      std::copy_n(&sfrom(1, 1, q), 3 * n, &sto(1, 1, q));
+      std::copy_n(&tfrom(1, 1, q), 3 * n, &tto(1, 1, q));
+    }
+  }
+}
+
+// The count line of the straight-line check mode: the partners met since the
+// list was last emptied, against the number the orientation expects.
+bool unexpected_count(int cls, int idiff) {
+  switch (cls) {
+    case 1: return idiff != 1;
+    case 2: return idiff != 3;
+    case 3: return idiff != 0 && idiff != 2;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+double pathfk(double eps, int iopt) {
+  if (iopt <= 1) return std::log(1.0 + eps) / (eps * eps + 0.052 * std::pow(eps, 1.32));
+  return std::log(1.0 + 1.1383 * eps) /
+         ((0.1959 * std::sqrt(eps) + eps) * eps + 0.01321 * std::pow(eps, 1.21226));
+}
+
+double cell_centre(double x, double alat) {
+  const double n = std::trunc(x / alat);
+  return x >= 0.0 ? n + 0.5 : n - 0.5;
+}
+
+std::int32_t sublattice(const Vec3& rlatt, int ltype) {
+  if (ltype != 3 && ltype != 4) return 1;
+  int n = 0;
+  for (int x = 1; x <= 3; ++x) {
+    double r = std::fmod(rlatt(x), 2.0);  // exact; into 0..2
+    if (r < 0.0) r += 2.0;
+    if (r == 1.5) ++n;
+  }
+  return n % 2 == 0 ? 2 : 1;
+}
+
+void refind_cell(IonState& ion) {
+  const rs::Latt& lt = rs::state().latt;
+  for (int x = 1; x <= 3; ++x) ion.RLATT(x) = cell_centre(ion.XP(x), lt.alat);
+  ion.KTYP = sublattice(ion.RLATT, lt.ltype);
+  ion.KTYPC = 0;
+}
+
+void set_site_counts(IonState& ion) {
+  const rs::Latt& lt = rs::state().latt;
+  for (int q = 1; q <= lt.idef; ++q) ion.NLATTS(q) = lt.nsite(ion.KTYP, lt.ltype, q);
+  const int iz = rs::state().iz.iz;
+  if (lt.ltype != 4 || iz == 0) return;
+  if (iz == 1 || iz >= 4) apply_cut(ion, 1);
+  else if (iz == 2) apply_cut(ion, 2);
+  else if (iz == 3) apply_cut(ion, 3);
+  else apply_cut(ion, 0);  // negative: no cut
+}
+
+double collision_radius(IonState& ion, int ai, double eps) {
+  const rs::RunState& st = rs::state();
+  Tables& tb = tables();
+  const double rcut = tb.rcut;
+  double r = tb.RCOLL;
+  const int ipls = st.optc.ipls;
+  if (ipls == 1 || ((ipls >= 2 && ipls <= 4) && ion.ICOLLS == 0)) {
+    r = rcut;
+  } else if (ipls == 2) {
+    const double x = st.projc.pcol1(ai) * eps;
+    r = st.projc.a(ai) / (std::pow(x, 0.1) + x + std::sqrt(x));
+  } else if (ipls == 3 || ipls == 4) {
+    // Starting free path, shortened until its electronic loss (non-local part
+    // along the path plus the local part of the last collision's row) is at
+    // most E/elvw.
+    const double pf = pathfk(eps, st.optc.iopt);
+    double l = ipls == 3 ? st.projc.pcol2(ai) / pf : std::min(st.projc.pcol2(ai), st.projc.pcol3(ai) / eps) / pf;
+    const rs::Targc& tg = st.targc;
+    const double seloc = st.se.seloc(ion.IE, tb.JCOL, ai);
+    const double senl = st.se.se(ion.IE, ai);
+    auto loss = [&](double path) {
+      const double nl = tg.elsc == 0.0 ? 0.0 : tg.arho * tg.elsc * path * senl;
+      const double lc = tg.elsc == 1.0 ? 0.0 : (1.0 - tg.elsc) * seloc;
+      return nl + lc;
+    };
+    const double elvw = st.projc.elvw;
+    double ratio = loss(l) * elvw / ion.E;
+    for (int pass = 0; ratio > 1.0 && pass < kLossTestMaxPasses; ++pass) {
+      l = l / ratio;
+      ratio = loss(l) * elvw / ion.E;
+    }
+    r = std::min(rcut, 1.0 / std::sqrt(st.pi.pi * tg.arho * l));
+    if (st.latt.ltype == 4) {
+      const double alat = st.latt.alat;
+      if (r <= kSqrt1by2 * alat) apply_cut(ion, 3);
+      else if (r <= kSqrt3by2 * alat) apply_cut(ion, 2);
+      else if (r <= alat) apply_cut(ion, 1);
+    }
+  }
+  tb.RCOLL = r;
+  return r;
+}
+
+void build_site_list(IonState& ion) {
+  const rs::RunState& st = rs::state();
+  const rs::Latt& lt = st.latt;
+  const Tables& tb = tables();
+  const double alat = lt.alat;
+  const double zl = st.zlattd.zlattd;
+  const double twopi = 2.0 * st.pi.pi;
+  const int idispl = st.idispl.idispl;
+  const double tol = 0.49 * alat;
+
+  for (int q = 1; q <= lt.idef; ++q) {
+    const int n = ion.NLATTS(q);
+    for (int m = 1; m <= n; ++m) {
+      // Occupancy: a vacant lattice site, or an interstitial position left empty.
+      bool empty = false;
+      if (lt.idef != 1) {
+        const double u = vsk::zg01(0.0);
+        empty = q == 1 ? u <= tb.PVAC(ion.ID) : u > tb.PINT(ion.ID);
+      }
+      for (int x = 1; x <= 3; ++x) {
+        double delta = 0.0;
+        if (q == 2) {
+          const double u = vsk::zg01(0.0);
+          if (idispl == 1) delta = 1.0 - 2.0 * u;
+          else if (idispl == 2) delta = 0.5 - u;
+        }
+        const double pos =
+            empty ? -1e10 : (lt.siteco(x, m, ion.KTYP, lt.ltype, q) + ion.RLATT(x) - 0.5 + delta) * alat;
+        ion.YLATF(x, m, q) = pos;
+        // Gaussian thermal displacement: one Box-Muller pair serves two
+        // coordinates, the cosine first.
+        double h;
+        if (ion.KRAND != 2) {
+          ion.R4 = vsk::zg01(0.0);
+          ion.R5 = vsk::zg01(0.0);
+          h = std::cos(twopi * ion.R5);
+        } else {
+          h = std::sin(twopi * ion.R5);
+        }
+        ion.KRAND += 1;
+        if (ion.KRAND > 2) ion.KRAND = 1;
+        ion.YLATTF(x, m, q) = pos + std::sqrt(-2.0 * zl * std::log(ion.R4 + 1e-10)) * h;
+      }
+    }
+    // An atom keeps its displacement while the ion stays near it: take it from
+    // the first cached site list that holds the same site.
+    const SiteCount* counts[3] = {&ion.NLATT1, &ion.NLATT2, &ion.NLATT3};
+    const SiteList* stat[3] = {&ion.YLAT1, &ion.YLAT2, &ion.YLAT3};
+    const SiteList* disp[3] = {&ion.YLATT1, &ion.YLATT2, &ion.YLATT3};
+    for (int m = 1; m <= n; ++m) {
+      const double* s = site(ion.YLATF, m, q);
+      bool found = false;
+      for (int c = 0; c < 3 && !found; ++c) {
+        const int nc = std::min((*counts[c])(q), rs::kMaxSites);
+        for (int mm = 1; mm <= nc; ++mm) {
+          if (near(site(*stat[c], mm, q), s, tol)) {
+            for (int x = 1; x <= 3; ++x) ion.YLATTF(x, m, q) = (*disp[c])(x, mm, q);
+            found = true;
+            break;
+          }
+        }
+      }
+    }
+  }
+}
+
+bool find_partner(IonState& ion, int ai, Partner& hit) {
+  const rs::RunState& st = rs::state();
+  const rs::Latt& lt = st.latt;
+  Tables& tb = tables();
+  const double alat = lt.alat;
+
+  // Sublattice toggle after a face crossing.
+  if ((lt.ltype == 3 || lt.ltype == 4) && ion.KTYPC == 1) {
+    ion.KTYP = ion.KTYP == 1 ? 2 : 1;
+    if (st.ielstr.itau != 0 && ion.IRL != 1 && ion.ICHANG == 1) ion.KTYP = ion.KTYPS;
+  }
+
+  const double eps = st.projc.f(ai) * ion.E;
+  set_site_counts(ion);
+  const double r = collision_radius(ion, ai, eps);
+  tb.XPO = ion.XP;
+  if (ion.ICOLLS == 0) build_site_list(ion);
+
+  // Partner search: the first site ahead of the ion within the radius whose
+  // point of closest approach lies in the current cell.
+  const bool statlat = static_lattice();
+  const double smin = statlat ? -0.005 : 0.0;
+  const double tol = 0.49 * alat;
+  const double tt = st.geomc.tt;
+  const auto& rotm = st.surfc.rotm;
+  const int nold = std::min(ion.IDIFF, kPartnerRoom);
+  const Vec3& xpo = tb.XPO;
+  const Vec3& d = ion.COSD;
+
+  double best = 1e10;
+  int bq = 0, bm = 0;
+  double bp = 0.0;
+  Vec3 bxps{};
+  for (int q = 1; q <= lt.idef; ++q) {
+    for (int m = 1; m <= ion.NLATTS(q); ++m) {
+      const double* ys = site(ion.YLATF, m, q);
+      if (ys[0] < -1e9) continue;  // vacant site or empty interstitial position
+      if (near(ys, &ion.YLATOO(1), tol)) continue;
+      bool listed = false;
+      for (int j = 1; j <= nold && !listed; ++j) listed = near(ys, &ion.YLATO(1, j), tol);
+      if (listed) continue;
+      const double depth = rotm(1, 1) * ys[0] + rotm(2, 1) * ys[1] + rotm(3, 1) * ys[2];
+      if (depth < 0.0 || depth > tt) continue;
+      const double* yt = site(ion.YLATTF, m, q);
+      const double s = d(1) * (yt[0] - xpo(1)) + d(2) * (yt[1] - xpo(2)) + d(3) * (yt[2] - xpo(3));
+      if (s < smin) continue;
+      double p2 = 0.0;
+      for (int x = 1; x <= 3; ++x) {
+        const double c = xpo(x) + s * d(x) - yt[x - 1];
+        p2 += c * c;
+      }
+      const double p = std::sqrt(p2);
+      if (!(p < r)) continue;
+      Vec3 xps;
+      bool inside = true;
+      for (int x = 1; x <= 3; ++x) {
+        xps(x) = (statlat && s < 0.005) ? xpo(x) : xpo(x) + s * d(x);
+        if (statlat) {
+          const double off = xps(x) - ion.RLATT(x) * alat;
+          inside = inside && off >= -0.501 * alat && off < 0.501 * alat;
+        } else {
+          inside = inside && cell_centre(xps(x), alat) == ion.RLATT(x);
+        }
+      }
+      if (!inside) continue;
+      if (s < best) {
+        best = s;
+        bq = q;
+        bm = m;
+        bp = p;
+        bxps = xps;
+      }
+    }
+  }
+  if (bq == 0) return false;
+
+  for (int x = 1; x <= 3; ++x) {
+    hit.YLAT(x) = ion.YLATF(x, bm, bq);
+    hit.YLATT(x) = ion.YLATTF(x, bm, bq);
+  }
+  hit.p = bp;
+  hit.s = best;
+  hit.eps = eps;
+  hit.row = collision_row(bp);
+  ion.XP = bxps;
+  return true;
+}
+
+void partner_list(IonState& ion, const Vec3& ylat, double lpath, double psi) {
+  const rs::RunState& st = rs::state();
+  const double alat = st.latt.alat;
+  const bool check = straight_line_check();
+  const int cls = orientation_class();
+  if (check) {
+    if ((cls == 2 && lpath >= 1.5) || (cls == 1 && lpath >= 0.9)) {
+      if (ion.IDIFFO != (cls == 2 ? 3 : 1)) rec::write(rec::kStdout, "(5X,'*****',I5,E10.3)", ion.IDIFFO, lpath);
+      ion.IDIFFO = 0;
+    }
+    ion.IDIFFO += 1;
+  }
+  if (!(lpath <= 0.05 * alat && psi <= 0.01 * st.pi.pi)) {
+    if (check && unexpected_count(cls, ion.IDIFF)) rec::write_free(rec::kStdout, ion.IDIFF, alat);
+    ion.IDIFF = 0;
+  }
+  ion.IDIFF += 1;
+  const int slot = (ion.IDIFF - 1) % kPartnerRoom + 1;
+  for (int x = 1; x <= 3; ++x) ion.YLATO(x, slot) = ylat(x);
+  if (ion.IDIFF >= kPartnerRoom) rec::write(rec::kStdout, "(5X,'idiff',I5)", ion.IDIFF);
+  ion.YLATOO = ylat;
+}
+
+void time_integral_shift(IonState& ion, double tau, const Vec3& cosd_old) {
+  const rs::RunState& st = rs::state();
+  if (st.ielstr.itau == 0) return;
+  const double alat = st.latt.alat;
+  bool inside = true;
+  for (int x = 1; x <= 3; ++x) {
+    ion.XP(x) = ion.XP(x) - tau * cosd_old(x);
+    const double off = ion.XP(x) - ion.RLATT(x) * alat;
+    inside = inside && off >= -0.5 * alat && off < 0.5 * alat;
+  }
+  if (inside) {
+    ion.ICHANG = 0;
+    return;
+  }
+  tables().RLATTO = ion.RLATT;
+  for (int x = 1; x <= 3; ++x) ion.RLATT(x) = cell_centre(ion.XP(x), alat);
+  ion.KTYPS = sublattice(ion.RLATT, st.latt.ltype);
+  ion.ICHANG = 1;
+  // The next step builds the site list of the new cell: on its own sublattice.
+  ion.KTYP = ion.KTYPS;
+}
+
+void end_collision(IonState& ion, const Vec3& ylat, double lpath, double psi) {
+  ion.ICOLLS += 1;
+  ion.KTYPC = 0;
+  if (ion.ICOLLS > 30) rec::write_free(rec::kStdout, ion.ICOLLS, lpath, psi, ylat(1), ylat(2), ylat(3));
+  if (rs::state().ielstr.itau != 0 && ion.ICHANG != 0) ion.ICOLLS = 0;
+}
+
+void flight_partner_list(IonState& ion, double dmin, double psi) {
+  const rs::RunState& st = rs::state();
+  const bool check = straight_line_check();
+  const int cls = orientation_class();
+  if (check && ((cls == 2 && dmin >= 1.5) || (cls == 1 && dmin >= 0.9))) {
+    if (ion.IDIFFO != (cls == 2 ? 3 : 1)) rec::write(rec::kStdout, "(5X,'+++++',I5,E10.3)", ion.IDIFFO, dmin);
+    ion.IDIFFO = 0;
+  }
+  if (!(dmin <= 0.05 * st.latt.alat && psi <= 0.01 * st.pi.pi)) {
+    if (check && unexpected_count(cls, ion.IDIFF)) rec::write_free(rec::kStdout, ion.IDIFF, st.targc.t);
+    ion.IDIFF = 0;
+  }
+}
+
+void cell_change(IonState& ion) {
+  ion.ICOLLS = 0;
+  move_list(ion.NLATT3, ion.YLAT3, ion.YLATT3, ion.NLATT2, ion.YLAT2, ion.YLATT2);
+  move_list(ion.NLATT2, ion.YLAT2, ion.YLATT2, ion.NLATT1, ion.YLAT1, ion.YLATT1);
+  move_list(ion.NLATT1, ion.YLAT1, ion.YLATT1, ion.NLATTS, ion.YLATF, ion.YLATTF);
+}
+
+int orientation_class() {
+  const auto& c = rs::state().surfc.cosurf;
+  return c(1) + c(2) + c(3);
+}
+
+bool straight_line_check() {
+  const rs::RunState& st = rs::state();
+  return st.iz.iz == 12 && st.inia.theta0 == 0.0 && st.inia.phi0 == 0.0 && st.div.thdiv == 0.0 &&
+         st.div.thcal == 0.0 && st.targc.t > 10000.0;
+}
+
+}  // namespace tr

@@ -1,0 +1,204 @@
+// The rerun file wri971 / rea971.
+#include "vsk981/transport/rerun.h"
+
+#include <cstdio>
+#include <string>
+
+#include "runstate/runstate.h"
+
+namespace tr {
+
+namespace {
+
+// The records of the file in their order; Io is rec::Writer or rec::Reader,
+// and `x` passes a value (writing) or a variable (reading).
+struct Put {
+  rec::Writer& w;
+  template <class T>
+  void operator()(T& v) {
+    w.put(rec::Out(v));
+  }
+};
+struct Get {
+  rec::Reader& r;
+  template <class T>
+  void operator()(T& v) {
+    r.get(rec::In(v));
+  }
+};
+
+template <class Io, class Xfer>
+void statement(int unit, const char* layout, auto&& body) {
+  Io io(unit, layout);
+  Xfer x{io};
+  body(x);
+  io.finish();
+}
+
+// Records 6 to 20 (everything after nhdone), the same for both directions.
+template <class Io, class Xfer>
+void records_after_count(int unit, bool reading, const std::string& name) {
+  rs::RunState& st = rs::state();
+  statement<Io, Xfer>(unit, "(3I15,35X)", [&](auto& x) {
+    x(st.iterc.icc);
+    x(st.iterc.icm);
+    x(st.iterc.icmit);
+  });
+  for (int k = 1; k <= 3; ++k)
+    statement<Io, Xfer>(unit, "(3D25.18,5X)", [&](auto& x) {
+      for (int m = 1; m <= 10; ++m) x(st.sum.sum(k, m));
+    });
+  statement<Io, Xfer>(unit, "(I20,60X)", [&](auto& x) { x(st.rand.ixf); });
+  auto& cc = st.countc;
+  for (int k = 1; k <= 3; ++k)
+    statement<Io, Xfer>(unit, "(3I10,4E12.5,2X)", [&](auto& x) {
+      x(cc.ncoll);
+      x(cc.nback(k));
+      x(cc.ntrans);
+      x(cc.eback(k));
+      x(cc.etrans);
+      x(cc.pback);
+      x(cc.ptrans);
+    });
+  auto& sc = st.storc.storc;
+  for (int i = 1; i <= 400; ++i)
+    statement<Io, Xfer>(unit, "(4E15.8,20X)", [&](auto& x) {
+      for (int c = 1; c <= 12; ++c) x(sc(i, c));
+    });
+  statement<Io, Xfer>(unit, "(8I10)", [&](auto& x) {
+    for (int i = 1; i <= 400; ++i) x(st.n2.n2(i));
+  });
+  if (st.iz.iz > 9) {
+    statement<Io, Xfer>(unit, "(2I5,70X)", [&](auto& x) {
+      x(st.iz.iz);
+      x(st.iz.inn);
+    });
+    statement<Io, Xfer>(unit, "(E15.8,65X)", [&](auto& x) {
+      for (int k = 1; k <= 3; ++k)
+        for (int i = 1; i <= 400; ++i) x(st.dechan.dechf(i, k));
+    });
+    statement<Io, Xfer>(unit, "(13F6.0,2X)", [&](auto& x) {
+      for (int i = 1; i <= 400; ++i)
+        for (int uj = -6; uj <= 6; ++uj)
+          for (int ui = -6; ui <= 6; ++ui) x(st.dechan.dechmp(i, ui, uj));
+    });
+    statement<Io, Xfer>(unit, "(13I6,2X)", [&](auto& x) {
+      for (int uj = -6; uj <= 6; ++uj)
+        for (int ui = -6; ui <= 6; ++ui) x(st.chan.chan(ui, uj, 1));
+    });
+  }
+  if (st.optc.iprint != 0) {
+    statement<Io, Xfer>(unit, "(5E15.8,5X)", [&](auto& x) {
+      for (int i = 1; i <= 400; ++i)
+        for (int j = -32; j <= 30; ++j) {
+          x(st.stor21.vac2d(i, j));
+          x(st.stor21.nuc2d(i, j));
+          x(st.stor21.ele2d(i, j));
+          x(st.stor22.rec2d(i, j));
+          x(st.stor22.par2d(i, j));
+        }
+    });
+  }
+  if (st.optc.imark != 0) {
+    statement<Io, Xfer>(unit, "(2I10,60X)", [&](auto& x) {
+      x(st.markp.imkf);
+      x(st.markp.nmark);
+    });
+    // The marker histograms exist for markers 1 to 5 only.
+    const int nmark = st.markp.nmark;
+    if (nmark < 0 || nmark > rs::kHistMarkers) {
+      rec::fail("rerun file " + name + ": " + std::to_string(nmark) +
+                " marker planes with marker statistics; at most 5 have histograms");
+    }
+    for (int m = 1; m <= nmark; ++m)
+      statement<Io, Xfer>(unit, "(5E15.8,5X)", [&](auto& x) {
+        for (int c = 1; c <= 5; ++c) x(st.markp.markp(m, c));
+      });
+    statement<Io, Xfer>(unit, "(4I20)", [&](auto& x) {
+      for (int m = 1; m <= nmark; ++m)
+        for (int ie = 1; ie <= rs::kEnergyBins; ++ie)
+          for (int ia = 1; ia <= rs::kAngleBins; ++ia) {
+            x(st.storm1.storm1(m, ie, ia, 1));
+            x(st.storm1.storm1(m, ie, ia, 2));
+            x(st.stormc.stormc(m, ie, ia, 1));
+            x(st.stormc.stormc(m, ie, ia, 2));
+          }
+    });
+  }
+  statement<Io, Xfer>(unit, "(2E15.8,50X)", [&](auto& x) {
+    for (int i = 1; i <= 400; ++i) {
+      x(st.storc1.storc1(i));
+      x(st.storc1.storc1(400 + i));
+    }
+  });
+  (void)reading;
+}
+
+}  // namespace
+
+void wri971(std::int32_t& iwri, std::int32_t& iunit, rec::Text<14>& fname, std::int32_t& nhdone) {
+  if (iwri == 0) return;
+  rs::RunState& st = rs::state();
+  const std::string name(fname.trimmed());
+  const std::string tmp = name + ".tmp";
+  rec::open(iunit, tmp, rec::Status::Unknown);
+  using W = rec::Writer;
+  statement<W, Put>(iunit, "(A28)", [&](auto& x) { x(st.version.vers); });
+  auto& g = st.raset1;
+  statement<W, Put>(iunit, "(E80.73)", [&](auto& x) {
+    for (int i = 1; i <= 97; ++i) x(g.u(i));
+  });
+  statement<W, Put>(iunit, "(E80.73)", [&](auto& x) {
+    x(g.c);
+    x(g.cd);
+    x(g.cm);
+  });
+  statement<W, Put>(iunit, "(I80)", [&](auto& x) {
+    x(g.i97);
+    x(g.j97);
+  });
+  statement<W, Put>(iunit, "(I20,60X)", [&](auto& x) { x(nhdone); });
+  records_after_count<W, Put>(iunit, false, name);
+  rec::close(iunit);
+  if (std::rename(tmp.c_str(), name.c_str()) != 0)
+    rec::fail("rerun file " + name + " not replaced: the new state stays in " + tmp);
+}
+
+void rea971(std::int32_t& irea, std::int32_t& iunit, rec::Text<14>& fname, std::int32_t& nhdone) {
+  if (irea == 0) return;
+  rs::RunState& st = rs::state();
+  const std::string name(fname.trimmed());
+  rec::open(iunit, name, rec::Status::Old);
+  using R = rec::Reader;
+  rec::Text<28> vers1;
+  statement<R, Get>(iunit, "(A28)", [&](auto& x) { x(vers1); });
+  if (!(vers1 == st.version.vers)) {
+    rec::write(rec::kStdout, "(5X,'!!incompatible Velmora-SKAD version: no rerun!!')");
+    rec::close(iunit);
+    irea = -1;
+    return;
+  }
+  auto& g = st.raset1;
+  statement<R, Get>(iunit, "(E80.73)", [&](auto& x) {
+    for (int i = 1; i <= 97; ++i) x(g.u(i));
+  });
+  statement<R, Get>(iunit, "(E80.73)", [&](auto& x) {
+    x(g.c);
+    x(g.cd);
+    x(g.cm);
+  });
+  statement<R, Get>(iunit, "(I80)", [&](auto& x) {
+    x(g.i97);
+    x(g.j97);
+  });
+  // The lag indices address the table u(1..97).
+  if (g.i97 < 1 || g.i97 > 97 || g.j97 < 1 || g.j97 > 97) {
+    rec::fail("rerun file " + name + ": generator state with i97 = " + std::to_string(g.i97) +
+              ", j97 = " + std::to_string(g.j97) + " outside 1..97");
+  }
+  statement<R, Get>(iunit, "(I20,60X)", [&](auto& x) { x(nhdone); });
+  records_after_count<R, Get>(iunit, true, name);
+  rec::close(iunit);
+}
+
+}  // namespace tr
