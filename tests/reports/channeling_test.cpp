@@ -11,6 +11,7 @@
 #include "tests/reports/states.h"
 #include "tests/reports/support.h"
 #include "vsk981/reports/o2d971.h"
+#include "vsk981/transport/loop.h"
 
 namespace {
 
@@ -135,6 +136,35 @@ TEST(ChannelingTables, MasksOfEachOrientation) {
     set(c1, 2, -1, 200), set(c2, 2, -1, 50), set(dk, 2, -1, 3);
     EXPECT_EQ(report_text(rp::channeling_tables), tables(c1, c2, dk));
     EXPECT_GT(masked, 0);
+  }
+}
+
+TEST(ChannelingTables, PicturesAreTheSetUpMasks) {
+  // The mask pictures of these tests are the masks the set-up of the
+  // dechanneling statistics makes for each orientation class and variant.
+  const struct {
+    const char* what;
+    int cls, i110;
+    rptest::MaskPicture& mask;
+  } cases[] = {
+      {"(100), i110 = 1", 1, 1, rptest::kMask100Strip},
+      {"(100), i110 = 0", 1, 0, rptest::kMask100},
+      {"(110)", 2, 0, rptest::kMask110},
+      {"(111)", 3, 0, rptest::kMask111},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    rs::reset();
+    auto& s = rs::state();
+    s.i110.i110 = c.i110;
+    tr::set_masks(c.cls);
+    for (int uj = -6; uj <= 6; ++uj)
+      for (int ui = -6; ui <= 6; ++ui) {
+        const bool masked = c.mask[uj + 6][ui + 6] == '-';
+        EXPECT_EQ(s.dechan.dechmk(ui, uj) == -1, masked) << "cell " << ui << " " << uj;
+        EXPECT_EQ(s.chan.chan(ui, uj, 1) == -1, masked) << "cell " << ui << " " << uj;
+        EXPECT_EQ(s.chan.chan(ui, uj, 2) == -1, masked) << "cell " << ui << " " << uj;
+      }
   }
 }
 
