@@ -326,15 +326,8 @@ TEST_F(In981Stop, SimulatorReadsTheFixtureNamedByItsControlFile) {
     const std::string dat = std::string(stem) + ".DAT";
     vsktest::spit(dat, vsktest::slurp(vsktest::fixture_path(dat)));
     auto r = vsktest::run_program(VSK981_PROGRAM, vsktest::slurp(vsktest::fixture_path(std::string(stem) + ".IN")));
-    if (std::string(stem) == "BF2O") {
-      // BF2O switches the marker planes on, which the history loop refuses
-      // until they are built; in981 has read the whole file by then.
-      EXPECT_EQ(r.status, rec::kFailureStatus) << stem;
-      EXPECT_EQ(r.err, "run refused: marker planes (imark /= 0) are not available in this simulator\n") << stem;
-    } else {
-      EXPECT_EQ(r.status, 0) << stem;
-      EXPECT_EQ(r.err, "") << stem;
-    }
+    EXPECT_EQ(r.status, 0) << stem;
+    EXPECT_EQ(r.err, "") << stem;
     const std::string in981 = kStart + reading(dat + "      ") +
                               "          input file closed\n"
                               "          end in981\n";

@@ -269,14 +269,13 @@ TEST_F(Setup, UnbuiltStagesAreRefusedByName) {
   const Case cases[] = {
       {[] { rs::state().pvacl.ipvacl = 0; },
        "run refused: damage accumulation (ipvacl >= 0) is not available in this simulator"},
-      {[] { rs::state().optc.imark = 1; },
-       "run refused: marker planes (imark /= 0) are not available in this simulator"},
-      {[] { rs::state().traj.itraj = 2; },
-       "run refused: the trajectory file (itraj /= 0) is not available in this simulator"},
-      {[] { rs::state().optc.iprint = 1; },
-       "run refused: 2-D statistics (iprint /= 0) are not available in this simulator"},
   };
   tr::refuse_unbuilt();  // the dialog's switches pass
+  // Marker planes, the trajectory file and 2-D statistics are built.
+  rs::state().optc.imark = 2;
+  rs::state().traj.itraj = 2;
+  rs::state().optc.iprint = 1;
+  tr::refuse_unbuilt();
   for (const auto& c : cases) {
     vsktest::silicon_boron();
     c.set();

@@ -2,6 +2,8 @@
 #include "vsk981/transport/deposit.h"
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "records/records.h"
 #include "vsk981/transport/loop.h"
@@ -25,6 +27,15 @@ int lateral_interval(double y) {
   }
   const double q = std::trunc(y / cwh - 1.0);
   return q <= -29.0 ? -30 : static_cast<int>(q) - 1;
+}
+
+void check_lateral_width() {
+  const rs::RunState& st = rs::state();
+  if (st.optc.iprint == 0 || st.cwidth.cwh > 0.0) return;
+  char v[32];
+  std::snprintf(v, sizeof v, "%g", st.cwidth.cwh);
+  rec::fail(std::string("run refused: 2-D statistics (iprint /= 0) need a lateral interval width above 0 (cwh = ") +
+            v + " in record 15)");
 }
 
 double damage_energy(double er, double fdv, double kdv) {

@@ -20,6 +20,11 @@ int depth_interval(double xd);
 // for y >= 0; trunc(y/cwh - 1) - 1, at least -30, for y < 0.
 int lateral_interval(double y);
 
+// Refuses 2-D statistics (iprint /= 0) with a lateral interval width cwh not
+// above 0, which gives no lateral interval of the 61 columns: throws
+// rec::Error naming the value.
+void check_lateral_width();
+
 // Adds v to the 2-D map a at depth row i and lateral column j when iflag is
 // not 0 (every caller passes iprint).
 inline void maddc(rs::Map2d& a, int i, int j, double v, int iflag) {

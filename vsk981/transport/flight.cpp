@@ -9,6 +9,7 @@
 #include "vsk981/transport/crystal.h"
 #include "vsk981/transport/deposit.h"
 #include "vsk981/transport/elloss.h"
+#include "vsk981/transport/marker.h"
 #include "vsk981/transport/start.h"
 #include "vsk981/transport/step.h"
 #include "vsk981/transport/surface.h"
@@ -110,7 +111,8 @@ Fate free_flight(IonState& ion) {
 
   if (ion.XD > st.projc.xc1) return Fate::Stop;
   if (st.optc.iprint != 0 && ion.YL > st.projc.yc1) return Fate::Stop;
-  // (Marker planes: the look-ahead here.)
+  if (st.optc.imark != 0 && st.markp.nmark != 0 && st.optc.imasel != 0 && look_ahead_stops(ion, k))
+    return Fate::Stop;
 
   flight_partner_list(ion, dmin, lp.psil);
   cell_change(ion);

@@ -11,6 +11,8 @@
 
 #include "runstate/index.h"
 #include "vsk981/transport/ion.h"
+#include "vsk981/transport/marker.h"
+#include "vsk981/transport/trajfile.h"
 
 namespace tr {
 
@@ -55,6 +57,10 @@ struct Loop {
   double uA = 0.0, uB = 0.0;  // the two uniform numbers of the beam divergence
   double ys = 0.0, zs = 0.0;  // lateral start point (Angstrom, target frame)
   std::int32_t ui = 1, uj = 1;  // entrance cell of the trajectory (-6..6 each; iz > 9)
+
+  // --- Marker planes and the trajectory file ---------------------------------------
+  MarkerRun mark{};
+  TrajRun traj{};
 
   // --- Empirical free path of boron, phosphorus and arsenic (amorphous mode) -----
   double LB = 0.0;   // free path of the trajectory (Angstrom; 0 for other species)
@@ -107,8 +113,7 @@ void set_rotm(int cls);
 void set_masks(int cls);
 
 // Refuses a run whose input switches on a stage that this simulator does not
-// carry yet (damage accumulation, marker planes, the trajectory file, 2-D
-// statistics): throws rec::Error naming the switch.
+// carry yet (damage accumulation): throws rec::Error naming the switch.
 void refuse_unbuilt();
 
 // Progress lines at the end of a trajectory: one line (p, nhdone) for each of

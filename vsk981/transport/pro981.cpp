@@ -10,13 +10,16 @@
 #include "runstate/runstate.h"
 #include "vsk981/setup/potentials.h"
 #include "vsk981/transport/crystal.h"
+#include "vsk981/transport/deposit.h"
 #include "vsk981/transport/loop.h"
+#include "vsk981/transport/marker.h"
 #include "vsk981/transport/rerun.h"
 #include "vsk981/transport/split.h"
 #include "vsk981/transport/start.h"
 #include "vsk981/transport/step.h"
 #include "vsk981/transport/surface.h"
 #include "vsk981/transport/tables.h"
+#include "vsk981/transport/trajfile.h"
 
 namespace tr {
 
@@ -220,9 +223,6 @@ void refuse_unbuilt() {
     rec::fail(std::string("run refused: ") + what + " not available in this simulator");
   };
   if (st.pvacl.ipvacl >= 0) refuse("damage accumulation (ipvacl >= 0) is");
-  if (st.optc.imark != 0) refuse("marker planes (imark /= 0) are");
-  if (st.traj.itraj != 0) refuse("the trajectory file (itraj /= 0) is");
-  if (st.optc.iprint != 0) refuse("2-D statistics (iprint /= 0) are");
 }
 
 void progress() {
@@ -258,11 +258,13 @@ void run_histories() {
       const int next = lp.ai + 1 > st.initc.nspec ? 1 : lp.ai + 1;
       draw_free_path(ion, next);
       begin_primary(ion);
-      // (Trajectory file: the choice of the recorded trajectories here.)
+      choose_trajectory();
       // (Damage accumulation: the damage probabilities of the dose reached,
       // the fluence step and the site classes of the trajectory here.)
       start_trajectory(ion, lp.ai);
     }
+    // The lateral interval where the trajectory (or the resumed copy) stands.
+    if (st.optc.iprint != 0) lp.jlat = lateral_interval(ion.YL);
     Fate f;
     do {
       f = step(ion);
@@ -270,7 +272,7 @@ void run_histories() {
     if (f == Fate::Stop) stop_bookkeeping(ion, lp.ai);
 
     progress();
-    // (Trajectory file: record 1 rewritten here.)
+    end_trajectory_record();
     // (Damage accumulation, models above 3: idef := 2 here.)
     if (!(lp.nhdone < st.initc.nh || lp.ai != st.initc.nspec)) break;
   }
@@ -278,6 +280,9 @@ void run_histories() {
 
 void pro981() {
   refuse_unbuilt();
+  // Marker bins and lateral intervals that the histograms and maps have no place for.
+  check_markers();
+  check_lateral_width();
   rs::RunState& st = rs::state();
   Tables& tb = tables();
   reset_loop();
@@ -309,7 +314,9 @@ void pro981() {
   st.old.old(1) = nhdone;
   st.old.old(2) = st.countc.ncoll;
 
-  // 14. (Trajectory file and marker files: opened here.)
+  // 14. The trajectory file (not in a continued run) and the marker files.
+  if (st.traj.itraj != 0 && st.wrirea.irea != 1) open_trajectory_file();
+  if (st.optc.imark == 2) open_marker_files();
   // 15. Without damage accumulation the fluence of an ion is 0.
   lp.ddose = 0.0;
 
@@ -335,7 +342,8 @@ void pro981() {
   std::int32_t done = lp.nhdone;
   wri971(st.wrirea.iwri, st.wrirea.iunrr, st.wrirea.fnrr, done);
   st.initc.nh = lp.nhdone;
-  // (Trajectory file and marker files: closed here.)
+  close_trajectory_file();
+  if (st.optc.imark == 2) close_marker_files();
   // (Damage accumulation: the final renormalisation of storc columns 1 and 6 here.)
   rec::write(rec::kStdout, "(10X,'end pro981')");
 }

@@ -9,6 +9,7 @@
 #include "vsk981/transport/deposit.h"
 #include "vsk981/transport/loop.h"
 #include "vsk981/transport/tables.h"
+#include "vsk981/transport/trajfile.h"
 
 namespace tr {
 
@@ -26,7 +27,7 @@ void reset_ion(IonState& ion, int ai) {
   ion.IDECH = 0;
   ion.PL = 0.0;
   ion.JLAY = 2;  // the top layer position
-  // (Marker planes: the slab index of the previous step := 1 here.)
+  loop().mark.slab = 1;  // the marker slab of the trajectory's first crossing test
   ion.YLATOO.fill(-1e9);
   ion.YLATO.fill(-1e9);
   // (Damage models 4 to 6: idef := 1 for the trajectory here.)
@@ -271,7 +272,7 @@ void start_trajectory(IonState& ion, int ai) {
   if (ion.XD < 0.0) ion.XD = 0.0;  // 0 up to rounding
   lp.XDO = lp.YLO = lp.ZLO = 0.0;
   if (st.iz.iz > 9) entrance_cell(ion.YL, ion.ZL, orientation_class(), lp.ui, lp.uj);
-  // (Trajectory file: the start record of a recorded trajectory here.)
+  record_start(ion);
   ion.ID = depth_interval(ion.XD);
 }
 

@@ -6,10 +6,12 @@
 #include "vsk981/transport/crystal.h"
 #include "vsk981/transport/dechan.h"
 #include "vsk981/transport/deposit.h"
+#include "vsk981/transport/marker.h"
 #include "vsk981/transport/split.h"
 #include "vsk981/transport/start.h"
 #include "vsk981/transport/surface.h"
 #include "vsk981/transport/tables.h"
+#include "vsk981/transport/trajfile.h"
 
 namespace tr {
 
@@ -68,16 +70,17 @@ Fate post_collision(IonState& ion, const Collision& c) {
     return face(ion, k, at);  // a reflected ion goes on with its next step
   }
   if (ion.XD >= 0.0) ion.JLAY = layer_position(ion.XD);
-  // (Trajectory file: the point of a recorded trajectory here.)
+  record_collision(ion);
   ion.ID = depth_interval(ion.XD);
   if (st.optc.iprint != 0) lp.jlat = lateral_interval(ion.YL);
-  // (Marker planes: the crossing test here.)
+  const bool markers = st.optc.imark != 0 && st.markp.nmark != 0;
+  if (markers) crossing_test(ion, lp.XDO, ci, cy, c.ef);
   if (c.crystal) channel_test(ion, k, lp.ui, lp.uj);
   book_collision(ion, k, ion.ID, lp.jlat, c.t, c.q, wa, !c.crystal, c.l);
   if (ion.E < st.projc.ec1) return Fate::Stop;
   if (ion.XD > st.projc.xc1) return Fate::Stop;
   if (st.optc.iprint != 0 && ion.YL > st.projc.yc1) return Fate::Stop;
-  // (Marker planes: the look-ahead here.)
+  if (markers && st.optc.imasel != 0 && look_ahead_stops(ion, k)) return Fate::Stop;
   if (c.crystal) end_collision(ion, c.ylat, c.lpath, c.psi);
   return Fate::Go;
 }

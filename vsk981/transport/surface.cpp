@@ -8,6 +8,7 @@
 #include "vsk981/transport/dechan.h"
 #include "vsk981/transport/deposit.h"
 #include "vsk981/transport/elloss.h"
+#include "vsk981/transport/marker.h"
 #include "vsk981/transport/tables.h"
 
 namespace tr {
@@ -66,14 +67,17 @@ Fate face(IonState& ion, int k, const FaceArrival& at) {
   const double c2 = (ion.COSIN * ef * ion.COSIN - es) / (ef - es);
   if (c2 > 0.0) {
     if (at.front) {
-      // (Marker planes: the outward crossing of marker 1 with the escape energy
-      // ef - es1 and the escape cosines (-sqrt(c2), COSY) is booked here.)
+      // An outward crossing of marker 1, with the escape energy and direction.
+      if (st.optc.imark != 0 && st.markp.nmark != 0)
+        book_crossing(ion, 1, 2, ef - st.surfc.es1, -std::sqrt(c2), ion.COSY);
       st.runsum.floatib(k) += wa;
       st.countc.nback(k) = static_cast<int>(st.runsum.floatib(k));
       st.countc.eback(k) += (ef - st.surfc.es1) * wa;
     } else {
-      // (Marker planes: the inward crossing of marker 2 with the escape energy
-      // ef - es2 and the escape cosines (+sqrt(c2), COSY) is booked here.)
+      // An inward crossing of marker 2 (when there are two planes), with the
+      // escape energy and direction.
+      if (st.optc.imark != 0 && st.markp.nmark >= 2)
+        book_crossing(ion, 2, 1, ef - st.surfc.es2, std::sqrt(c2), ion.COSY);
       st.runsum.ftrans += wa;
       st.countc.ntrans = static_cast<int>(st.runsum.ftrans);
       st.countc.etrans += (ef - st.surfc.es2) * wa;
