@@ -62,4 +62,18 @@ TEST(GoldenRuns, NoDamageQuantities) {
   check_run({"tests/reports/fixtures", "A50N", {"A50N.OUT", "A50N.1D1"}});
 }
 
+// 10 keV boron along <100> of silicon (iz = 10: start points in the
+// irreducible part of the surface cell, dechanneling statistics by entrance
+// cell), stopped at 600 Angstrom, with 2-D statistics (lateral intervals of
+// 20 Angstrom), two marker planes at 20 and 100 lattice constants with
+// their marker files, and the trajectory file (every 50th trajectory, every
+// 50th collision): the 2-D maps and channeling tables, the flux tables, the
+// 2-D distribution and energy-angle spectrum files, the marker and
+// trajectory files.
+TEST(GoldenRuns, MapsMarkersAndTrajectories) {
+  check_run({"tests/reports/fixtures",
+             "B10M",
+             {"B10M.OUT", "B10M.1D1", "B10M.2D", "B10M.EA1", "B10M.MK1", "B10M.MK2", "B10M.TRJ"}});
+}
+
 }  // namespace
