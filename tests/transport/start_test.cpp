@@ -272,6 +272,7 @@ TEST_F(Start, InitialCellOnTheCrystal) {
   EXPECT_EQ(ion.KTYPC, 0);
   // Under amorphous layers the cell is left to the first crystal step.
   vsktest::silicon_boron();
+  vsk::rmarin(147483647);  // the start point is drawn
   vsktest::add_silicon_layer(50.0);
   prepare();
   tr::IonState fresh{};

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "support.h"
+#include "vsk981/setup/ranmar.h"
 #include "vsk981/transport/deposit.h"
 #include "vsk981/transport/split.h"
 #include "vsk981/transport/loop.h"
@@ -276,6 +277,7 @@ TEST_F(Surface, ExhaustedFreeFlightIsTakenBack) {
   for (int i = 1; i <= 1000; ++i) st.se.se(i, 1) = 1e9;
   tr::setup_constants();
   tr::Loop& lp = tr::loop();
+  vsk::rmarin(147483647);  // the start point is drawn
   tr::begin_primary(ion);
   tr::start_trajectory(ion, 1);
   st.runsum.fcoll = 5.0;
