@@ -8,11 +8,11 @@
 #include <string>
 
 #include "support.h"
-#include "vsk981/setup/ranmar.h"
 #include "vsk981/transport/deposit.h"
 #include "vsk981/transport/split.h"
 #include "vsk981/transport/loop.h"
 #include "vsk981/transport/start.h"
+#include "vsk981/setup/ranmar.h"
 #include "vsk981/transport/step.h"
 #include "vsk981/transport/surface.h"
 #include "vsk981/transport/tables.h"
@@ -23,6 +23,7 @@ class Surface : public ::testing::Test {
  protected:
   void SetUp() override {
     vsktest::silicon_boron();
+    vsk::rmarin(147483647);  // trajectory starts draw their start points
     rs::state().geomc.tt = 100.0;  // a thin target, so that the rear face is reached
     tr::setup_constants();
     tr::loop().ai = 1;
@@ -277,7 +278,6 @@ TEST_F(Surface, ExhaustedFreeFlightIsTakenBack) {
   for (int i = 1; i <= 1000; ++i) st.se.se(i, 1) = 1e9;
   tr::setup_constants();
   tr::Loop& lp = tr::loop();
-  vsk::rmarin(147483647);  // the start point is drawn
   tr::begin_primary(ion);
   tr::start_trajectory(ion, 1);
   st.runsum.fcoll = 5.0;

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The bundled example, end to end: the dialog's answers (examples/B10O.answers:
+# 10 keV boron into (100) silicon under 15 Angstrom of SiO2) -> control file
+# and run input file -> simulation -> main report, profile and rerun file ->
+# the boron concentration for a dose of 1e15 cm^-2.
+#
+#   bash examples/run_example.sh [folder]
+#
+# builds the programs in build/ when they are missing and leaves every file
+# in the folder (default scratch/example).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${VSK_BUILD:-$root/build}
+work=${1:-$root/scratch/example}
+
+if [ ! -x "$build/vsk981/vsk981" ] || [ ! -x "$build/vsku04/vsku04" ] || [ ! -x "$build/zelkon/zelkon" ]; then
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release
+  cmake --build "$build" -j4
+fi
+
+mkdir -p "$work"
+cd "$work"
+# The dialog reads the ZBL coefficient files where it runs. Every file of
+# the example is made afresh on each run.
+cp "$root/data/scoef1.dat" "$root/data/scoef2.dat" .
+rm -f B10O.IN B10O.DAT B10O.OUT B10O.1D1 B10O.ST B10O.PRF
+
+echo "== vsku04: the input dialog, answered from examples/B10O.answers"
+"$build/vsku04/vsku04" < "$root/examples/B10O.answers" > vsku04.log
+echo "   wrote B10O.IN and B10O.DAT (dialog console in vsku04.log)"
+
+echo "== vsk981: the simulation"
+"$build/vsk981/vsk981" < B10O.IN
+
+# The converter asks for the backscattering yield, which the report gives.
+yield=$(sed -n 's/.*BACKSCATTERING YIELD=\([0-9.E+-]*\).*/\1/p' B10O.OUT | head -n 1)
+echo "== zelkon: boron concentration for 1e15 cm^-2 (backscattering yield $yield)"
+printf 'B10O.1D1\nB10O.PRF\n1\n%s\n1e15\n' "$yield" | "$build/zelkon/zelkon" > zelkon.log
+echo "   wrote B10O.PRF (converter console in zelkon.log)"
+
+echo
+echo "Results in $work:"
+echo "  B10O.OUT  main report       B10O.1D1  depth profile      B10O.ST  rerun file"
+echo "  B10O.PRF  boron concentration (cm^-3) against depth (nm)"
+grep -m1 'AVERAGE DEPTH' B10O.OUT || true
