@@ -190,6 +190,10 @@ TEST_F(Deposit, IntervalRules) {
   EXPECT_EQ(tr::lateral_interval(4.0), 2);
   EXPECT_EQ(tr::lateral_interval(-2.0), -2);  // -0.5 cwh
   EXPECT_EQ(tr::lateral_interval(-4.0), -3);
+  EXPECT_EQ(tr::lateral_interval(-3.99), -2);  // trunc(-0.9975 - 1) - 1
+  EXPECT_EQ(tr::lateral_interval(115.99), 29);   // the last interval below the limit
+  EXPECT_EQ(tr::lateral_interval(-111.99), -29); // trunc(-27.9975 - 1) - 1
+  EXPECT_EQ(tr::lateral_interval(-112.0), -30);  // trunc(-29) - 1 = -30
   EXPECT_EQ(tr::lateral_interval(117.0), 30);
   EXPECT_EQ(tr::lateral_interval(1e9), 30);
   EXPECT_EQ(tr::lateral_interval(-1e9), -30);
