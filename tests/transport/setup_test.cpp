@@ -267,8 +267,6 @@ TEST_F(Setup, UnbuiltStagesAreRefusedByName) {
     const char* msg;
   };
   const Case cases[] = {
-      {[] { rs::state().pvacl.ipvacl = 0; },
-       "run refused: damage accumulation (ipvacl >= 0) is not available in this simulator"},
       {[] { rs::state().optc.imark = 1; },
        "run refused: marker planes (imark /= 0) are not available in this simulator"},
       {[] { rs::state().traj.itraj = 2; },

@@ -10,6 +10,7 @@
 #include "runstate/runstate.h"
 #include "vsk981/setup/potentials.h"
 #include "vsk981/transport/crystal.h"
+#include "vsk981/transport/damage.h"
 #include "vsk981/transport/loop.h"
 #include "vsk981/transport/rerun.h"
 #include "vsk981/transport/split.h"
@@ -219,7 +220,6 @@ void refuse_unbuilt() {
   auto refuse = [](const char* what) {
     rec::fail(std::string("run refused: ") + what + " not available in this simulator");
   };
-  if (st.pvacl.ipvacl >= 0) refuse("damage accumulation (ipvacl >= 0) is");
   if (st.optc.imark != 0) refuse("marker planes (imark /= 0) are");
   if (st.traj.itraj != 0) refuse("the trajectory file (itraj /= 0) is");
   if (st.optc.iprint != 0) refuse("2-D statistics (iprint /= 0) are");
@@ -238,8 +238,7 @@ void progress() {
     for (int k = 1; k <= nprog; ++k) {
       if (lp.lastpct < k * step && p >= k * step) {
         rec::write(rec::kStdout, "(10X,I5,15X,I10)", p, lp.nhdone);
-        // (Damage accumulation: when lastpct /= 0, idef := 2 for models above 3
-        // and the update of the averaged damage profile storc1 here.)
+        if (lp.lastpct != 0) damage_profile();
       }
     }
   }
@@ -257,10 +256,11 @@ void run_histories() {
     if (!resume(ion)) {
       const int next = lp.ai + 1 > st.initc.nspec ? 1 : lp.ai + 1;
       draw_free_path(ion, next);
-      begin_primary(ion);
+      const double before = begin_primary(ion);
       // (Trajectory file: the choice of the recorded trajectories here.)
-      // (Damage accumulation: the damage probabilities of the dose reached,
-      // the fluence step and the site classes of the trajectory here.)
+      // The damage probabilities of the dose reached and the fluence step
+      // (the site classes of the trajectory follow at its start).
+      damage_update(lp.ai, before, ion.WGHT);
       start_trajectory(ion, lp.ai);
     }
     Fate f;
@@ -271,13 +271,14 @@ void run_histories() {
 
     progress();
     // (Trajectory file: record 1 rewritten here.)
-    // (Damage accumulation, models above 3: idef := 2 here.)
+    damage_trajectory_end();
     if (!(lp.nhdone < st.initc.nh || lp.ai != st.initc.nspec)) break;
   }
 }
 
 void pro981() {
   refuse_unbuilt();
+  refuse_damage_input();
   rs::RunState& st = rs::state();
   Tables& tb = tables();
   reset_loop();
@@ -310,8 +311,8 @@ void pro981() {
   st.old.old(2) = st.countc.ncoll;
 
   // 14. (Trajectory file and marker files: opened here.)
-  // 15. Without damage accumulation the fluence of an ion is 0.
-  lp.ddose = 0.0;
+  // 15. The fluence of an ion and, with damage accumulation, the histories of the run.
+  damage_setup();
 
   // 16. Counters and running sums.
   tb.minweight = 1.0 / std::pow(2.0, double(st.split.nsplmx));
@@ -330,13 +331,14 @@ void pro981() {
 
   // End of the run.
   st.split1.sigdepth = sigdepth();
-  // (Damage accumulation: idef := 2 for models above 3 and the last update of
-  // the averaged damage profile here.)
+  damage_profile();
   std::int32_t done = lp.nhdone;
   wri971(st.wrirea.iwri, st.wrirea.iunrr, st.wrirea.fnrr, done);
   st.initc.nh = lp.nhdone;
   // (Trajectory file and marker files: closed here.)
-  // (Damage accumulation: the final renormalisation of storc columns 1 and 6 here.)
+  // The damage profile replaces the counted vacancies and recoils (the rerun
+  // file keeps the counts).
+  damage_replace();
   rec::write(rec::kStdout, "(10X,'end pro981')");
 }
 

@@ -19,7 +19,7 @@ const double kSqrt6 = std::sqrt(6.0);
 }  // namespace
 
 void reset_ion(IonState& ion, int ai) {
-  const rs::RunState& st = rs::state();
+  rs::RunState& st = rs::state();
   ion.ICOLLS = 0;
   ion.IRL = 0;
   ion.ICHANG = 0;
@@ -29,7 +29,8 @@ void reset_ion(IonState& ion, int ai) {
   // (Marker planes: the slab index of the previous step := 1 here.)
   ion.YLATOO.fill(-1e9);
   ion.YLATO.fill(-1e9);
-  // (Damage models 4 to 6: idef := 1 for the trajectory here.)
+  // The damage models above 3 search lattice sites only during a trajectory.
+  if (st.pvacl.ipvacl > 3) st.latt.idef = 1;
   ion.NLATT1.fill(0);
   ion.NLATT2.fill(0);
   ion.NLATT3.fill(0);
