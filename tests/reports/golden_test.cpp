@@ -46,4 +46,15 @@ TEST(GoldenReport, NoDamageQuantities) {
   rptest::expect_golden("nodamage", "ASND.1D1", "ASND.1D1");
 }
 
+TEST(GoldenReport, EverySection) {
+  // The maps and entrance-cell tables in the section of species 1, the
+  // flux tables in both, the 2-D file once and a spectrum file per species.
+  rptest::fill_twod();
+  for (const char* f : {"TWOD.2D", "TWOD.EA1", "TWOD.EA2"}) std::remove(f);
+  run_report();
+  rptest::expect_golden("twod", "console.txt", "console.txt");
+  for (const char* f : {"TWOD.OUT", "TWOD.1D1", "TWOD.1D2", "TWOD.2D", "TWOD.EA1", "TWOD.EA2"})
+    rptest::expect_golden("twod", f, f);
+}
+
 }  // namespace

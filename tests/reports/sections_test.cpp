@@ -321,4 +321,42 @@ TEST(Frame, NoDataFilesWithoutIplot) {
   EXPECT_EQ(t.substr(t.size() - tail.size()), tail);
 }
 
+TEST(Frame, SectionsByTheirSwitches) {
+  // The state of the golden case "twod" (two species) with some switches
+  // turned off: which sections and files each switch brings.
+  const struct {
+    const char* what;
+    int iplot, imark, nmark, iz;
+    int maps, cells, flux;  // times "X-Y PLANE", the channeling tables, "DIFFERENTIAL FLUX"
+    bool twod, spectra;     // TWOD.2D, TWOD.EA1 and TWOD.EA2 written
+  } cases[] = {
+      {"no data files", 0, 1, 2, 12, 1, 1, 2, false, false},
+      {"markers on without planes", 1, 1, 0, 12, 1, 1, 0, true, true},
+      {"markers off", 1, 0, 2, 12, 1, 1, 0, true, false},
+      {"no dechanneling statistics", 1, 1, 2, 5, 1, 0, 2, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    rptest::fill_twod();
+    auto& s = rs::state();
+    s.optc.iplot = c.iplot;
+    s.optc.imark = c.imark;
+    s.markp.nmark = c.nmark;
+    s.iz.iz = c.iz;
+    for (const char* f : {"TWOD.OUT", "TWOD.2D", "TWOD.EA1", "TWOD.EA2"}) std::remove(f);
+    const auto r = vsktest::run_in_child([] { return rec::run_program(rp::out981); });
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string t = vsktest::slurp("TWOD.OUT");
+    EXPECT_EQ(count(t, "RESULTS ------ X-Y PLANE"), static_cast<std::size_t>(c.maps));
+    EXPECT_EQ(count(t, "\n  CHANNELED PARTICLES/NH"), static_cast<std::size_t>(c.cells));
+    EXPECT_EQ(count(t, "DIFFERENTIAL FLUX"), static_cast<std::size_t>(c.flux));
+    EXPECT_EQ(std::filesystem::exists("TWOD.2D"), c.twod);
+    EXPECT_EQ(std::filesystem::exists("TWOD.EA1"), c.spectra);
+    EXPECT_EQ(std::filesystem::exists("TWOD.EA2"), c.spectra);
+    if (c.spectra && c.nmark == 0) {
+      EXPECT_EQ(vsktest::slurp("TWOD.EA2"), " 0.0000E+00\n         0\n");
+    }
+  }
+}
+
 }  // namespace

@@ -122,6 +122,42 @@ inline void add_stops(int k, int count, const double* x, const double* y, const 
   }
 }
 
+// Entrance-cell masks as the set-up of the dechanneling statistics leaves
+// them, drawn as 13 rows uj = -6 (top) to 6 of 13 cells ui = -6 to 6: '-'
+// marks a cell outside the symmetry region of the surface orientation (-1
+// in chan(., ., 1), chan(., ., 2) and dechmk), '.' any other cell. The cells
+// with ui = 0 or uj = 0 are never masked.
+using MaskPicture = const char* const[13];
+
+// (100) with i110 = 1: the rows uj = -6 and 6.
+inline MaskPicture kMask100Strip = {
+    "------.------", ".............", ".............", ".............", ".............",
+    ".............", ".............", ".............", ".............", ".............",
+    ".............", ".............", "------.------"};
+// (100) with i110 not 1: |ui| + |uj| > 6.
+inline MaskPicture kMask100 = {
+    "------.------", "-----...-----", "----.....----", "---.......---", "--.........--",
+    "-...........-", ".............", "-...........-", "--.........--", "---.......---",
+    "----.....----", "-----...-----", "------.------"};
+// (110): |ui| = 6, |uj| = 6, |uj| = 5 with |ui| >= 3, |uj| = 4 with |ui| >= 4.
+inline MaskPicture kMask110 = {
+    "------.------", "----.....----", "---.......---", "-...........-", "-...........-",
+    "-...........-", ".............", "-...........-", "-...........-", "-...........-",
+    "---.......---", "----.....----", "------.------"};
+// (111): |ui| = 6, |uj| = 6, and ui <= 3, 1, -2, -4 for |uj| = 5, 4, 3, 2.
+inline MaskPicture kMask111 = {
+    "------.------", "------.---..-", "------.-....-", "-----.......-", "---.........-",
+    "-...........-", ".............", "-...........-", "---.........-", "-----.......-",
+    "------.-....-", "------.---..-", "------.------"};
+
+inline void mask_cells(MaskPicture picture) {
+  auto& s = rs::state();
+  for (int uj = -6; uj <= 6; ++uj)
+    for (int ui = -6; ui <= 6; ++ui)
+      if (picture[uj + 6][ui + 6] == '-')
+        s.chan.chan(ui, uj, 1) = s.chan.chan(ui, uj, 2) = s.dechan.dechmk(ui, uj) = -1;
+}
+
 // Case "single": one species with damage quantities and the dechanneling
 // statistics (iz = 12), normalised per implanted ion (inorm = 1): 100
 // histories, 4 backscattered, so cnorm = 96. The range profile fills
@@ -310,6 +346,108 @@ inline void fill_nodamage() {
   const double x[] = {37.5, 150.0, 300.0}, y[] = {0.0, 0.0, 0.0}, pl[] = {60.0, 200.0, 320.0},
                w[] = {49.75, 99.5, 49.75};
   add_stops(1, 3, x, y, pl, w);
+}
+
+// Case "twod": every section of a species: 2-D statistics (iprint = 1),
+// the dechanneling statistics with entrance cells (iz = 12, (100) surface,
+// i110 = 0), two marker planes (imark = 1) and all data files. Two species
+// of one atom each (B and P, W = 2), 10 histories, all implanted, per
+// implanted ion (inorm = 1): cnorm = 10, the depth columns / 100, the maps /
+// fnorm = 10 cwh cw = 500. The damage fills intervals 1 to 3: both depth
+// tables have 3 rows (nrow = 4) and the maps print rows 1 to 5.
+inline void fill_twod() {
+  auto& s = fresh("TWOD");
+  s.initc.nspec = 2;
+  s.initc.nh = 10;
+  s.initc.z1(2) = 15.0;
+  s.initc.m1(2) = 30.974;
+  s.initc.e0(2) = 20000.0;
+  s.initc.nat(2) = 1;
+  s.projc.eps0(2) = 0.2;
+  s.projc.a(2) = 0.1562;
+  s.projc.f(2) = 1.0e-5;
+  s.lamb.alamb(2) = 1.0;
+  s.cex1.cex1(2) = 0.5;
+  s.cex1.cex2(2) = 0.75;
+  s.optc.iprint = 1;
+  s.optc.imark = 1;
+  s.iz.iz = 12;
+  s.iz.inn = 0;
+  s.cwidth.cw = 10.0;
+  s.cwidth.cwsc = 10.0;  // row labels 1, 2, 3, ...
+  s.cwidth.cwh = 5.0;
+  s.cwidth.cwhsc = 5.0;  // column labels -30 to 30 by 2
+  s.inout1.f2d(1) = "TWOD.2D";
+  s.inout1.fea(1) = "TWOD.EA1";
+  s.inout1.fea(2) = "TWOD.EA2";
+  s.countc.ncoll = 500;
+
+  auto& st = s.storc.storc;
+  const double b[] = {4.0, 6.0, 0.0}, pb[] = {2.0, 6.0, 2.0};  // B stopped, path lengths
+  const double p[] = {5.0, 3.0, 2.0}, pp[] = {3.0, 4.0, 3.0};  // P
+  const double ion[] = {1000.0, 600.0, 200.0}, rion[] = {100.0, 100.0, 0.0};
+  const double phon[] = {200.0, 100.0, 50.0}, dam[] = {300.0, 150.0, 50.0};
+  const double vac[] = {10.0, 5.0, 1.0};
+  for (int i = 1; i <= 3; ++i) {
+    st(i, 7) = b[i - 1], st(i, 10) = pb[i - 1];
+    st(i, 8) = p[i - 1], st(i, 11) = pp[i - 1];
+    st(i, 3) = ion[i - 1], st(i, 4) = rion[i - 1];
+    st(i, 5) = phon[i - 1], st(i, 2) = dam[i - 1];
+    st(i, 1) = vac[i - 1], st(i, 6) = vac[i - 1];
+  }
+  // Stopping points: B 4 at 5 and 6 at 15 Angstrom; P 5 at 5, 3 at 15, 2 at 25.
+  const double xb[] = {5.0, 15.0}, yb[] = {2.5, -2.5}, plb[] = {8.0, 20.0}, nb[] = {4.0, 6.0};
+  add_stops(1, 2, xb, yb, plb, nb);
+  const double xp[] = {5.0, 15.0, 25.0}, yp[] = {2.5, 7.5, -12.5}, plp[] = {7.0, 18.0, 30.0},
+               np[] = {5.0, 3.0, 2.0};
+  add_stops(2, 3, xp, yp, plp, np);
+
+  // The maps (lateral column l holds (l - 1) cwh <= y < l cwh for l >= 1,
+  // column -n the y of -(n - 1) cwh < y <= -(n - 2) cwh).
+  auto& par = s.stor22.par2d;
+  par(1, 1) = 4.0, par(1, -2) = 3.0, par(1, 2) = 2.0;
+  par(2, 1) = 5.0, par(2, 3) = 4.0;
+  par(3, -3) = 2.0;
+  auto& ele = s.stor21.ele2d;
+  ele(1, 1) = 600.0, ele(1, -2) = 500.0, ele(2, 1) = 700.0, ele(3, -3) = 200.0;
+  auto& nuc = s.stor21.nuc2d;
+  nuc(1, 2) = 500.0, nuc(2, -2) = 250.0, nuc(3, 1) = 100.0;
+  auto& v2 = s.stor21.vac2d;
+  v2(1, 1) = 6.0, v2(1, -2) = 4.0, v2(2, 2) = 5.0, v2(3, -30) = 1.0;
+  auto& r2 = s.stor22.rec2d;
+  r2(1, 1) = 10.0, r2(2, 1) = 5.0, r2(3, 30) = 1.0;
+
+  // Entrance cells: 6 ions stayed channeled, 3 dechanneled (B 2 in
+  // interval 2, P 1 in interval 3).
+  mask_cells(kMask100);
+  s.chan.chan(1, 1, 1) = 3;
+  s.chan.chan(-1, 2, 1) = 2;
+  s.chan.chan(2, -1, 1) = 1;
+  s.dechan.dechmp(2, 1, 1) = 2.0;
+  s.dechan.dechmp(3, -2, -2) = 1.0;
+  s.dechan.dechf(2, 1) = 2.0;
+  s.dechan.dechf(3, 2) = 1.0;
+
+  // Marker 1 at 10 Angstrom, marker 2 at 1000 (never reached); energy bins
+  // of 10 keV up to 20 keV (nE = 4), angle bins of 5 degrees. Inward: 10 B
+  // in energy bin 2 (7 of them with a non-negative lateral cosine), 10 P in
+  // bin 3; outward: one B in bin 2, angle bin 6.
+  s.markp.nmark = 2;
+  s.markp.imkf = 0;
+  auto& mp = s.markp.markp;
+  for (int m = 1; m <= 2; ++m) {
+    mp(m, 2) = 10000.0, mp(m, 3) = 20000.0;
+    mp(m, 4) = 5.0, mp(m, 5) = 90.0;
+  }
+  mp(1, 1) = 10.0;
+  mp(2, 1) = 1000.0;
+  auto& hc = s.stormc.stormc;
+  auto& h1 = s.storm1.storm1;
+  hc(1, 2, 2, 1) = 4, hc(1, 2, 3, 1) = 3, h1(1, 2, 2, 1) = 3;
+  hc(1, 3, 2, 1) = 5, h1(1, 3, 4, 1) = 5;
+  hc(1, 2, 22, 1) = 7, h1(1, 2, 22, 1) = 3, hc(1, 3, 22, 1) = 5, h1(1, 3, 22, 1) = 5;
+  hc(1, 4, 2, 1) = 9, hc(1, 4, 3, 1) = 3, h1(1, 4, 2, 1) = 3, h1(1, 4, 4, 1) = 5;
+  hc(1, 2, 6, 2) = 1, hc(1, 2, 22, 2) = 1, hc(1, 4, 6, 2) = 1;
 }
 
 }  // namespace rptest

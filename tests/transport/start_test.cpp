@@ -271,7 +271,8 @@ TEST_F(Start, InitialCellOnTheCrystal) {
   EXPECT_EQ(ion.KTYP, tr::sublattice(ion.RLATT, 4));
   EXPECT_EQ(ion.KTYPC, 0);
   // Under amorphous layers the cell is left to the first crystal step.
-  vsktest::silicon_boron();
+  vsktest::silicon_boron();  // a fresh state: the generator is seeded again
+  vsk::rmarin(147483647);
   vsktest::add_silicon_layer(50.0);
   prepare();
   tr::IonState fresh{};

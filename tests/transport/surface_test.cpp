@@ -12,6 +12,7 @@
 #include "vsk981/transport/split.h"
 #include "vsk981/transport/loop.h"
 #include "vsk981/transport/start.h"
+#include "vsk981/setup/ranmar.h"
 #include "vsk981/transport/step.h"
 #include "vsk981/transport/surface.h"
 #include "vsk981/transport/tables.h"
@@ -22,6 +23,7 @@ class Surface : public ::testing::Test {
  protected:
   void SetUp() override {
     vsktest::silicon_boron();
+    vsk::rmarin(147483647);  // trajectory starts draw their start points
     rs::state().geomc.tt = 100.0;  // a thin target, so that the rear face is reached
     tr::setup_constants();
     tr::loop().ai = 1;

@@ -7,7 +7,11 @@
 #include "records/records.h"
 #include "runstate/runstate.h"
 #include "vsk981/reports/o1d971.h"
+#include "vsk981/reports/o2d971.h"
+#include "vsk981/reports/oea971.h"
 #include "vsk981/reports/s1d971.h"
+#include "vsk981/reports/s2d971.h"
+#include "vsk981/reports/sea971.h"
 #include "vsk981/reports/yields.h"
 
 namespace rp {
@@ -48,28 +52,23 @@ void layer_blocks(int k) {
   }
 }
 
-// Backscattering and transmission, stopping-point moments, the depth part
-// and the data files of species k; w atoms in one ion.
+// Backscattering and transmission, stopping-point moments, the depth part,
+// the 2-D part and the marker tables, and the data files of species k; w
+// atoms in one ion. The depth part normalises first; the 2-D maps and the
+// entrance-cell tables (which read its totals) next; the data files write
+// the normalised values.
 void species_results(int k, int w) {
   const auto& s = rs::state();
+  const bool two_d = s.optc.iprint != 0 && k == 1;  // the maps hold all species: once
   yields(k, w);
   o1d971(k);
-
-  // o2d971(k), with 2-D statistics (iprint not 0) in the section of species
-  // 1 only: the two-dimensional maps, and for iz > 9 the channeling tables
-  // by entrance cell, follow the depth part here.
-
-  // oea971, with marker planes (imark and nmark not 0), in every species
-  // section: the marker crossing sums and the differential flux tables.
+  if (two_d) o2d971(k);
+  if (s.optc.imark != 0 && s.markp.nmark != 0) oea971();
 
   if (s.optc.iplot == 0) return;  // no data files
   s1d971(k);
-
-  // s2d971(k), with 2-D statistics in the section of species 1 only: the
-  // 2-D distribution file.
-
-  // sea971(k), with marker planes (imark not 0): the energy-angle spectrum
-  // file of species k, last in the section.
+  if (two_d) s2d971(k);
+  if (s.optc.imark != 0) sea971(k);  // last in the section
 }
 
 }  // namespace
