@@ -57,6 +57,13 @@ TEST(GoldenRuns, MolecularIonThroughALayer) {
   check_run({"tests/reports/fixtures", "BF2L", {"BF2L.OUT", "BF2L.1D1", "BF2L.1D2"}});
 }
 
+// 10 keV boron into (100) silicon with damage accumulation (model 3, cacc 1,
+// ccrit 0.3, 1e15 cm^-2, 100 histories), as the input dialog writes it: the
+// dose block, and the damage profile in place of the vacancies and recoils.
+TEST(GoldenRuns, DamageAccumulation) {
+  check_run({"tests/reports/fixtures", "B10D", {"B10D.OUT", "B10D.1D1"}});
+}
+
 // 50 keV arsenic into silicon without damage quantities (idam = 0).
 TEST(GoldenRuns, NoDamageQuantities) {
   check_run({"tests/reports/fixtures", "A50N", {"A50N.OUT", "A50N.1D1"}});

@@ -261,31 +261,4 @@ TEST_F(Setup, SurfaceWithoutFrameIsRefused) {
   }
 }
 
-TEST_F(Setup, UnbuiltStagesAreRefusedByName) {
-  struct Case {
-    void (*set)();
-    const char* msg;
-  };
-  const Case cases[] = {
-      {[] { rs::state().pvacl.ipvacl = 0; },
-       "run refused: damage accumulation (ipvacl >= 0) is not available in this simulator"},
-  };
-  tr::refuse_unbuilt();  // the dialog's switches pass
-  // Marker planes, the trajectory file and 2-D statistics are built.
-  rs::state().optc.imark = 2;
-  rs::state().traj.itraj = 2;
-  rs::state().optc.iprint = 1;
-  tr::refuse_unbuilt();
-  for (const auto& c : cases) {
-    vsktest::silicon_boron();
-    c.set();
-    try {
-      tr::refuse_unbuilt();
-      ADD_FAILURE() << "no refusal for " << c.msg;
-    } catch (const rec::Error& e) {
-      EXPECT_EQ(std::string(e.what()), c.msg);
-    }
-  }
-}
-
 }  // namespace

@@ -112,12 +112,10 @@ void set_rotm(int cls);
 // chan(., ., 2) and dechmk of the cells outside the symmetry region.
 void set_masks(int cls);
 
-// Refuses a run whose input switches on a stage that this simulator does not
-// carry yet (damage accumulation): throws rec::Error naming the switch.
-void refuse_unbuilt();
-
 // Progress lines at the end of a trajectory: one line (p, nhdone) for each of
-// the nprog evenly spaced per-cent thresholds passed since the last line.
+// the nprog evenly spaced per-cent thresholds passed since the last line,
+// each followed by the update of the averaged damage profile unless the
+// last per-cent value is still 0.
 void progress();
 
 // The loop over trajectories: from the first primary to the end test of the

@@ -10,6 +10,7 @@
 #include "runstate/runstate.h"
 #include "vsk981/setup/potentials.h"
 #include "vsk981/transport/crystal.h"
+#include "vsk981/transport/damage.h"
 #include "vsk981/transport/deposit.h"
 #include "vsk981/transport/loop.h"
 #include "vsk981/transport/marker.h"
@@ -217,14 +218,6 @@ void setup_constants() {
   if (iz > 9) set_masks(cls);
 }
 
-void refuse_unbuilt() {
-  const rs::RunState& st = rs::state();
-  auto refuse = [](const char* what) {
-    rec::fail(std::string("run refused: ") + what + " not available in this simulator");
-  };
-  if (st.pvacl.ipvacl >= 0) refuse("damage accumulation (ipvacl >= 0) is");
-}
-
 void progress() {
   const rs::RunState& st = rs::state();
   Loop& lp = loop();
@@ -238,8 +231,7 @@ void progress() {
     for (int k = 1; k <= nprog; ++k) {
       if (lp.lastpct < k * step && p >= k * step) {
         rec::write(rec::kStdout, "(10X,I5,15X,I10)", p, lp.nhdone);
-        // (Damage accumulation: when lastpct /= 0, idef := 2 for models above 3
-        // and the update of the averaged damage profile storc1 here.)
+        if (lp.lastpct != 0) damage_profile();
       }
     }
   }
@@ -257,10 +249,11 @@ void run_histories() {
     if (!resume(ion)) {
       const int next = lp.ai + 1 > st.initc.nspec ? 1 : lp.ai + 1;
       draw_free_path(ion, next);
-      begin_primary(ion);
+      const double before = begin_primary(ion);
       choose_trajectory();
-      // (Damage accumulation: the damage probabilities of the dose reached,
-      // the fluence step and the site classes of the trajectory here.)
+      // The damage probabilities of the dose reached and the fluence step
+      // (the site classes of the trajectory follow at its start).
+      damage_update(lp.ai, before, ion.WGHT);
       start_trajectory(ion, lp.ai);
     }
     // The lateral interval where the trajectory (or the resumed copy) stands.
@@ -273,13 +266,13 @@ void run_histories() {
 
     progress();
     end_trajectory_record();
-    // (Damage accumulation, models above 3: idef := 2 here.)
+    damage_trajectory_end();
     if (!(lp.nhdone < st.initc.nh || lp.ai != st.initc.nspec)) break;
   }
 }
 
 void pro981() {
-  refuse_unbuilt();
+  refuse_damage_input();
   // Marker bins and lateral intervals that the histograms and maps have no place for.
   check_markers();
   check_lateral_width();
@@ -317,8 +310,8 @@ void pro981() {
   // 14. The trajectory file (not in a continued run) and the marker files.
   if (st.traj.itraj != 0 && st.wrirea.irea != 1) open_trajectory_file();
   if (st.optc.imark == 2) open_marker_files();
-  // 15. Without damage accumulation the fluence of an ion is 0.
-  lp.ddose = 0.0;
+  // 15. The fluence of an ion and, with damage accumulation, the histories of the run.
+  damage_setup();
 
   // 16. Counters and running sums.
   tb.minweight = 1.0 / std::pow(2.0, double(st.split.nsplmx));
@@ -337,14 +330,15 @@ void pro981() {
 
   // End of the run.
   st.split1.sigdepth = sigdepth();
-  // (Damage accumulation: idef := 2 for models above 3 and the last update of
-  // the averaged damage profile here.)
+  damage_profile();
   std::int32_t done = lp.nhdone;
   wri971(st.wrirea.iwri, st.wrirea.iunrr, st.wrirea.fnrr, done);
   st.initc.nh = lp.nhdone;
   close_trajectory_file();
   if (st.optc.imark == 2) close_marker_files();
-  // (Damage accumulation: the final renormalisation of storc columns 1 and 6 here.)
+  // The damage profile replaces the counted vacancies and recoils (the rerun
+  // file keeps the counts).
+  damage_replace();
   rec::write(rec::kStdout, "(10X,'end pro981')");
 }
 

@@ -20,7 +20,7 @@ const double kSqrt6 = std::sqrt(6.0);
 }  // namespace
 
 void reset_ion(IonState& ion, int ai) {
-  const rs::RunState& st = rs::state();
+  rs::RunState& st = rs::state();
   ion.ICOLLS = 0;
   ion.IRL = 0;
   ion.ICHANG = 0;
@@ -30,7 +30,8 @@ void reset_ion(IonState& ion, int ai) {
   loop().mark.slab = 1;  // the marker slab of the trajectory's first crossing test
   ion.YLATOO.fill(-1e9);
   ion.YLATO.fill(-1e9);
-  // (Damage models 4 to 6: idef := 1 for the trajectory here.)
+  // The damage models above 3 search lattice sites only during a trajectory.
+  if (st.pvacl.ipvacl > 3) st.latt.idef = 1;
   ion.NLATT1.fill(0);
   ion.NLATT2.fill(0);
   ion.NLATT3.fill(0);

@@ -4,6 +4,7 @@
 
 #include "runstate/runstate.h"
 #include "vsk981/transport/crystal.h"
+#include "vsk981/transport/damage.h"
 #include "vsk981/transport/dechan.h"
 #include "vsk981/transport/deposit.h"
 #include "vsk981/transport/marker.h"
@@ -33,9 +34,9 @@ Fate step(IonState& ion) {
   book_interval(ion);
   split_test(ion);
   if (ion.XD < tables().gb) return amorphous_step(ion, ion.JLAY);
-  // (Damage accumulation, models 3 to 6: the damage probability of the
-  // interval may choose amorphous mode in layer position 1 here, with a
-  // random number at every such step for models 4 to 6.)
+  // Below the layers the damage of the interval may make the substrate
+  // amorphous for this step (layer position 1 holds the substrate's data).
+  if (damaged_amorphous(ion.ID)) return amorphous_step(ion, 1);
   return crystal_step(ion);
 }
 
