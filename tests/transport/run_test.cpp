@@ -281,6 +281,15 @@ TEST(Progress, Thresholds) {
   st.old.old(1) = 100;
   tr::progress();
   EXPECT_EQ(lp.lastpct, 100);
+  // A continued run asked for fewer histories in all than its rerun file had
+  // done: p = int(1/(60 - 100) * 100.1) = int(-2.5025) = -2, below every
+  // threshold, so no line.
+  st.initc.nh = 60;
+  st.wrirea.nprog = 10;
+  lp.lastpct = 0;
+  lp.nhdone = 101;
+  EXPECT_EQ(vsktest::captured([] { tr::progress(); }), "");
+  EXPECT_EQ(lp.lastpct, -2);
 }
 
 TEST(Rerun, IncompatibleFileRunsNoHistory) {
