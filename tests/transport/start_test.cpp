@@ -273,6 +273,7 @@ TEST_F(Start, InitialCellOnTheCrystal) {
   // Under amorphous layers the cell is left to the first crystal step.
   vsktest::silicon_boron();
   vsktest::add_silicon_layer(50.0);
+  vsk::rmarin(147483647);  // the fresh state has an unseeded generator
   prepare();
   tr::IonState fresh{};
   tr::start_trajectory(fresh, 1);
