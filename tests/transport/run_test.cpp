@@ -17,7 +17,11 @@
 #include "vsk981/setup/in981.h"
 #include "vsk981/setup/sec971.h"
 #include "vsk981/transport/loop.h"
+#include "vsk981/transport/elloss.h"
 #include "vsk981/transport/rerun.h"
+#include "vsk981/transport/start.h"
+#include "vsk981/transport/step.h"
+#include "vsk981/transport/tables.h"
 
 namespace {
 
@@ -211,6 +215,46 @@ TEST(Molecule, SpeciesTakeTurns) {
   EXPECT_NEAR(tr::loop().hist, 40.0, 1e-12);
 }
 
+// With the time-integral correction a collision just below the surface can
+// set the ion back above it (XD < 0) while it moves inward, before any step
+// has taken its layer position from its depth: the layer position is still
+// the start value 2. A target without amorphous layers has only position 1,
+// the substrate, and the step above the surface is taken there.
+TEST(TimeIntegral, IonSetBackAboveTheSurfaceStepsInTheSubstrate) {
+  // A whole run: 50 histories of 10 keV boron at 7 degrees meet such
+  // collisions; every history ends once and the sums stay numbers.
+  prepare("B10S");
+  rs::RunState& st = rs::state();
+  st.ielstr.itau = 1;
+  st.initc.nh = 50;
+  run();
+  const Totals t = totals();
+  EXPECT_NEAR(t.stopped + t.back + t.trans + pending_weight(), tr::loop().hist, 1e-9);
+  EXPECT_TRUE(std::isfinite(t.mean_depth));
+  EXPECT_GT(t.mean_depth, 250.0);
+  EXPECT_LT(t.mean_depth, 550.0);
+  for (int m = 1; m <= 10; ++m) EXPECT_TRUE(std::isfinite(st.sum.sum(1, m))) << m;
+
+  // One such step, on the constants of that run.
+  tr::Loop& lp = tr::loop();
+  lp.ai = 1;
+  tr::IonState& ion = lp.ion;
+  ion.WGHT = 1.0;
+  ion.E = 5000.0;
+  ion.IE = tr::energy_row(ion.E, tr::tables().DE0(1));
+  ion.JLAY = 2;  // as the start leaves it
+  ion.XP = {{-0.01, 1.0, 1.0}};
+  ion.COSD = {{1.0, 0.0, 0.0}};
+  tr::target_frame(ion);
+  ion.ID = 1;
+  lp.lay = 0;
+  tr::step(ion);
+  EXPECT_EQ(lp.lay, 1);
+  EXPECT_EQ(ion.ISL, 1);
+  EXPECT_TRUE(std::isfinite(ion.E));
+  EXPECT_TRUE(std::isfinite(ion.XD));
+}
+
 TEST(Progress, Thresholds) {
   vsktest::silicon_boron();
   rs::RunState& st = rs::state();
@@ -237,6 +281,15 @@ TEST(Progress, Thresholds) {
   st.old.old(1) = 100;
   tr::progress();
   EXPECT_EQ(lp.lastpct, 100);
+  // A continued run asked for fewer histories in all than its rerun file had
+  // done: p = int(1/(60 - 100) * 100.1) = int(-2.5025) = -2, below every
+  // threshold, so no line.
+  st.initc.nh = 60;
+  st.wrirea.nprog = 10;
+  lp.lastpct = 0;
+  lp.nhdone = 101;
+  EXPECT_EQ(vsktest::captured([] { tr::progress(); }), "");
+  EXPECT_EQ(lp.lastpct, -2);
 }
 
 TEST(Rerun, IncompatibleFileRunsNoHistory) {

@@ -274,6 +274,7 @@ TEST_F(Start, InitialCellOnTheCrystal) {
   vsktest::silicon_boron();  // a fresh state: the generator is seeded again
   vsk::rmarin(147483647);
   vsktest::add_silicon_layer(50.0);
+  vsk::rmarin(147483647);  // the fresh state has an unseeded generator
   prepare();
   tr::IonState fresh{};
   tr::start_trajectory(fresh, 1);

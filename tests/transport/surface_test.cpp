@@ -8,6 +8,7 @@
 #include <string>
 
 #include "support.h"
+#include "vsk981/setup/ranmar.h"
 #include "vsk981/transport/deposit.h"
 #include "vsk981/transport/split.h"
 #include "vsk981/transport/loop.h"
@@ -276,6 +277,7 @@ TEST_F(Surface, ExhaustedFreeFlightIsTakenBack) {
   st.optc.ipls = 5;  // no collision radius: every crystal step is a free flight
   st.targc.elsc = 1.0;
   for (int i = 1; i <= 1000; ++i) st.se.se(i, 1) = 1e9;
+  vsk::rmarin(147483647);  // the start draws its point
   tr::setup_constants();
   tr::Loop& lp = tr::loop();
   tr::begin_primary(ion);

@@ -223,8 +223,9 @@ void progress() {
   Loop& lp = loop();
   const int old1 = st.old.old(1);
   const int todo = st.initc.nh - old1;
-  // A continued run whose histories were all done before it started counts as complete.
-  const int p = todo > 0 ? static_cast<int>(double(lp.nhdone - old1) / double(todo) * 100.1) : 100;
+  // A continued run whose nh equals the histories it started from (the formula
+  // would divide by zero) counts as complete.
+  const int p = todo != 0 ? static_cast<int>(double(lp.nhdone - old1) / double(todo) * 100.1) : 100;
   const int nprog = st.wrirea.nprog;
   if (nprog > 0) {
     const int step = static_cast<int>(100.1 / nprog);

@@ -33,7 +33,11 @@ Fate step(IonState& ion) {
   lp.PLs = ion.PL;
   book_interval(ion);
   split_test(ion);
-  if (ion.XD < tables().gb) return amorphous_step(ion, ion.JLAY);
+  // Above the crystal surface: in the layer position of the ion. Without
+  // amorphous layers the start value 2 names no layer; the substrate's
+  // position 1 is the only one (a time-integral shift can set the ion back
+  // above the surface before a step has taken the position from its depth).
+  if (ion.XD < tables().gb) return amorphous_step(ion, ion.JLAY <= rs::state().layer.nlayer ? ion.JLAY : 1);
   // Below the layers the damage of the interval may make the substrate
   // amorphous for this step (layer position 1 holds the substrate's data).
   if (damaged_amorphous(ion.ID)) return amorphous_step(ion, 1);
