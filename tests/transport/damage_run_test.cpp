@@ -272,6 +272,37 @@ TEST(DamageRuns, PredamageChangesTheStartOfARun) {
   std::remove(pred.c_str());
 }
 
+// Incident points with damage accumulation: the run input reader reads nh
+// points (record 11), while the damage run follows ndose*nhh histories. With
+// 2 points read and ndose = 3 the third ion starts at point 1 again (the
+// index beyond the points read goes round them), not at a table entry that
+// the file never filled.
+TEST(DamageRuns, IncidentPointsGoRoundThePointsRead) {
+  const std::string pts = vsktest::own_name("I", ".PTS");
+  vsktest::spit(pts, "0.25 0.5\n0.75 0.125\n");
+  Edits edits = {{8, " 0.100E+16" + rec::format_i(3, 10) + "    1    2    0"},
+                 {9, "    2 0.100E+01 0.300E+00"},
+                 {11, " 147483647" + rec::format_i(2, 10)}};
+  std::string r35 = "    1" + pts;
+  r35.resize(17, ' ');
+  r35 += "    0";
+  r35.resize(36, ' ');
+  edits.push_back({40, r35});
+  prepare("B10S", edits);
+  const rs::RunState& st = rs::state();
+  const double alat = st.latt.alat;
+  ASSERT_EQ(st.inip.yinip(2), 0.75 * alat);
+  ASSERT_EQ(st.inip.yinip(3), 0.0);  // not in the file
+  run();
+  const tr::Loop& lp = tr::loop();
+  EXPECT_EQ(lp.npts, 2);
+  ASSERT_EQ(lp.nhdone, 3);
+  // The last ion (history 3) started at point 1.
+  EXPECT_EQ(lp.ys, 0.25 * alat);
+  EXPECT_EQ(lp.zs, 0.5 * alat);
+  std::remove(pts.c_str());
+}
+
 // A damage run of 50 histories saved and continued by 50 more: the
 // continued run takes the earlier profile from the rerun file as its start
 // (IVACC0, IRECC0) and averages its own with it by histories, counts its

@@ -311,6 +311,9 @@ void pro981() {
   // 14. The trajectory file (not in a continued run) and the marker files.
   if (st.traj.itraj != 0 && st.wrirea.irea != 1) open_trajectory_file();
   if (st.optc.imark == 2) open_marker_files();
+  // The incident points that the run input reader has read: nh of the run
+  // input file, before a damage run sets nh to the histories it follows.
+  lp.npts = st.inip.iinip != 0 ? std::min(std::max(st.initc.nh, 0), rs::kMaxIncident) : 0;
   // 15. The fluence of an ion and, with damage accumulation, the histories of the run.
   damage_setup();
 
@@ -325,7 +328,6 @@ void pro981() {
     for (int ui = -6; ui <= 6; ++ui) st.runsum.flichf(ui, uj) = st.chan.chan(ui, uj, 1);
   lp.fluence = 0.0;
   lp.ai = st.initc.nspec;
-  lp.npts = st.inip.iinip != 0 ? std::min(std::max(st.initc.nh, 0), rs::kMaxIncident) : 0;
 
   run_histories();
 
