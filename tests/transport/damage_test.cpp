@@ -324,17 +324,19 @@ TEST_F(Damage, ProfileUpdateAndSiteClasses) {
   }
 }
 
-// Site classes through a trajectory: the models above 3 search lattice sites
-// only from the start of a trajectory (after its damage update) to its end;
-// the others keep the idef they have.
+// Site classes through a trajectory: models 4 to 6 search lattice sites only
+// from the start of a trajectory (after its damage update) to its end, and
+// meet the damage through amorphous steps; the others keep the idef they
+// have. A model above 6 takes the damage probability as computed, like
+// models 0 and 1, and meets it as vacant sites and occupied interstitials.
 TEST_F(Damage, SiteClassesOfATrajectory) {
   rs::RunState& st = rs::state();
   tr::IonState ion{};
-  for (int model : {0, 1, 2, 3, 4, 5, 6, 7}) {
+  for (int model : {0, 1, 2, 3, 4, 5, 6, 7, 12}) {
     st.pvacl.ipvacl = model;
     st.latt.idef = 2;
     tr::reset_ion(ion, 1);
-    EXPECT_EQ(st.latt.idef, model > 3 ? 1 : 2) << model;
+    EXPECT_EQ(st.latt.idef, model >= 4 && model <= 6 ? 1 : 2) << model;
     tr::damage_trajectory_end();
     EXPECT_EQ(st.latt.idef, 2) << model;
   }

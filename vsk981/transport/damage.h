@@ -8,10 +8,11 @@
 // damage profile storc1 follows the run at the progress lines; at the end it
 // replaces the vacancy and recoil columns of the depth histograms.
 //
-// Site classes: the models above 3 search lattice sites only during a
+// Site classes: the models 4 to 6 search lattice sites only during a
 // trajectory (idef = 1 from its start) and both classes between trajectories
 // (idef = 2), so that the update between trajectories runs and the damage
-// reaches the ions through amorphous mode alone.
+// reaches the ions through amorphous mode alone. Every other model keeps
+// both classes: the ions meet vacant sites and occupied interstitials.
 #pragma once
 
 namespace tr {
@@ -51,7 +52,7 @@ void damage_update(int k, double before, double wght);
 bool damaged_amorphous(int iw);
 
 // End of a trajectory, after the progress lines: the models above 3 return
-// to both site classes (idef := 2).
+// to both site classes (idef := 2; only 4 to 6 ever leave them).
 void damage_trajectory_end();
 
 // Update of the averaged damage profile storc1 (progress lines, end of the

@@ -30,8 +30,9 @@ void reset_ion(IonState& ion, int ai) {
   loop().mark.slab = 1;  // the marker slab of the trajectory's first crossing test
   ion.YLATOO.fill(-1e9);
   ion.YLATO.fill(-1e9);
-  // The damage models above 3 search lattice sites only during a trajectory.
-  if (st.pvacl.ipvacl > 3) st.latt.idef = 1;
+  // The damage models 4 to 6 search lattice sites only during a trajectory
+  // (they meet the damage through amorphous steps).
+  if (st.pvacl.ipvacl >= 4 && st.pvacl.ipvacl <= 6) st.latt.idef = 1;
   ion.NLATT1.fill(0);
   ion.NLATT2.fill(0);
   ion.NLATT3.fill(0);
