@@ -78,6 +78,29 @@ TEST_F(In981Stop, MissingRunInputFile) {
   EXPECT_EQ(r.out, "");
 }
 
+// A control line that names a console unit is refused before the file is
+// touched: connected on unit 6 the run input file would take the console
+// lines and be cut back by them.
+TEST_F(In981Stop, ConsoleUnitIsRefused) {
+  const std::string text = RunInput::fixture("B10S.DAT").text();
+  vsktest::spit("B10S.DAT", text);
+  for (int unit : {5, 6}) {
+    static int u;
+    u = unit;
+    auto r = vsktest::run_stage([] {
+      vsktest::fresh_state("B10S.DAT");
+      rs::state().inout.iuinp = u;
+      vsk::in981();
+    });
+    EXPECT_EQ(r.status, rec::kFailureStatus);
+    EXPECT_EQ(r.err, "control line: unit " + std::to_string(unit) +
+                         " is the console (standard input and output are units 5 and 6); the run input "
+                         "file B10S.DAT needs another unit\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(vsktest::slurp("B10S.DAT"), text);
+  }
+}
+
 // A file that ends before the last record its counts and switches call for,
 // and a malformed number: the record module's message naming unit and file.
 TEST_F(In981Stop, ShortOrMalformedFile) {

@@ -103,6 +103,12 @@ void splset() {
 void in981() {
   rs::RunState& st = rs::state();
   const int u = st.inout.iuinp;
+  // Units 5 and 6 are the console: the run input file connected there would
+  // take the console lines and be cut back by them.
+  if (u == rec::kStdin || u == rec::kStdout)
+    rec::fail("control line: unit " + std::to_string(u) +
+              " is the console (standard input and output are units 5 and 6); the run input file " +
+              std::string(st.inout.finp.trimmed()) + " needs another unit");
   rec::open(u, st.inout.finp.view(), rec::Status::Old);
   rec::write(rec::kStdout, "(10X,'start in981')");
   rec::write(rec::kStdout, "(10X,'reading from input file',5X,A14)", st.inout.finp);
