@@ -367,6 +367,7 @@ bool find_partner(IonState& ion, int ai, Partner& hit) {
   const Vec3& xpo = tb.XPO;
   const Vec3& d = ion.COSD;
 
+  const double r2_far = r * r * (1.0 + 1e-9);
   double best = 1e10;
   int bq = 0, bm = 0;
   double bp = 0.0;
@@ -385,6 +386,9 @@ bool find_partner(IonState& ion, int ai, Partner& hit) {
         const double c = xpo(x) + s * d(x) - yt[x - 1];
         p2 += c * c;
       }
+      // Far outside the radius needs no root: p2 above r^2 by more than
+      // rounding means sqrt(p2) >= r.
+      if (p2 > r2_far) continue;
       const double p = std::sqrt(p2);
       if (!(p < r)) continue;
       const double depth = rotm(1, 1) * ys[0] + rotm(2, 1) * ys[1] + rotm(3, 1) * ys[2];
