@@ -19,6 +19,7 @@
 #include <cassert>
 #include <concepts>
 #include <cstddef>
+#include <utility>
 
 namespace rs {
 
@@ -61,17 +62,19 @@ struct ArrN {
   // The storage, in column-major order; zero unless initialised.
   T v[kCount]{};
 
-  // Position of element (i1, i2, ...) in the storage.
+  // Stride of dimension dim (counted from 1) in the storage.
+  static constexpr std::ptrdiff_t stride(int dim) {
+    std::ptrdiff_t s = 1;
+    for (int d = 1; d < dim; ++d) s *= static_cast<std::ptrdiff_t>(extent(d));
+    return s;
+  }
+
+  // Position of element (i1, i2, ...) in the storage: one multiply-add per
+  // index with compile-time strides.
   template <std::integral... I>
     requires(sizeof...(I) == kRank)
   static constexpr std::size_t offset(I... i) {
-    const int idx[] = {static_cast<int>(i)...};
-    std::size_t off = 0;
-    for (int d = kRank; d >= 1; --d) {
-      assert(idx[d - 1] >= lo(d) && idx[d - 1] <= hi(d) && "index outside the table's range");
-      off = off * extent(d) + static_cast<std::size_t>(idx[d - 1] - lo(d));
-    }
-    return off;
+    return offset_of(std::make_index_sequence<kRank>{}, static_cast<int>(i)...);
   }
 
   template <std::integral... I>
@@ -83,6 +86,17 @@ struct ArrN {
     requires(sizeof...(I) == kRank)
   constexpr const T& operator()(I... i) const {
     return v[offset(i...)];
+  }
+
+  static constexpr void check_index([[maybe_unused]] int dim, [[maybe_unused]] int i) {
+    assert(i >= lo(dim) && i <= hi(dim) && "index outside the table's range");
+  }
+  template <std::size_t... D, class... I>
+  static constexpr std::size_t offset_of(std::index_sequence<D...>, I... i) {
+    (check_index(int(D) + 1, i), ...);
+    std::ptrdiff_t off = 0;
+    ((off += (static_cast<std::ptrdiff_t>(i) - lo(int(D) + 1)) * stride(int(D) + 1)), ...);
+    return static_cast<std::size_t>(off);
   }
 
   constexpr T* data() { return v; }

@@ -504,6 +504,65 @@ TEST_F(SiteList, AtomsKeepTheirDisplacementFromTheCaches) {
   EXPECT_NE(ion.YLATTF(1, 2, 1), 4.1);  // site 2 has its own displacement
 }
 
+// A walk through neighbouring cells of both sublattices, with vacancies and
+// a count that grows past the sites built (a later step in a cell counting
+// more sites): every atom of a new list takes the displacement of the first
+// cached site within 0.49 alat in every coordinate, cache 1 first, as a
+// plain search of the three caches finds it; atoms no cache holds keep their
+// own deviate.
+TEST_F(SiteList, CachedDisplacementsAsAPlainSearchFindsThem) {
+  auto& st = rs::state();
+  st.idispl.idispl = 0;  // interstitial positions on the grid too
+  tr::tables().PVAC(7) = 0.2;
+  tr::tables().PINT(7) = 0.7;
+  const std::vector<std::array<double, 3>> cells = {
+      {1.5, 0.5, 0.5}, {2.5, 0.5, 0.5}, {2.5, 1.5, 0.5}, {2.5, 1.5, -0.5},
+      {1.5, 1.5, -0.5}, {1.5, 0.5, -0.5}, {1.5, 0.5, 0.5}, {0.5, 0.5, 0.5}};
+  int held = 0, own = 0;
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    for (int x = 1; x <= 3; ++x) ion.RLATT(x) = cells[i][x - 1];
+    ion.KTYP = tr::sublattice(ion.RLATT, 4);
+    for (int q = 1; q <= 2; ++q) ion.NLATTS(q) = i % 3 == 2 ? 12 : st.latt.nsite(ion.KTYP, 4, q);
+    const tr::IonState before = ion;
+    const rs::Raset1 seed = st.raset1;
+    tr::build_site_list(ion);
+    // The same draws without caches give every atom its own deviate.
+    tr::IonState bare = before;
+    bare.NLATT1.fill(0);
+    bare.NLATT2.fill(0);
+    bare.NLATT3.fill(0);
+    st.raset1 = seed;
+    tr::build_site_list(bare);
+    for (int q = 1; q <= 2; ++q) {
+      for (int m = 1; m <= ion.NLATTS(q); ++m) {
+        const tr::SiteCount* n[3] = {&before.NLATT1, &before.NLATT2, &before.NLATT3};
+        const tr::SiteList* sl[3] = {&before.YLAT1, &before.YLAT2, &before.YLAT3};
+        const tr::SiteList* dl[3] = {&before.YLATT1, &before.YLATT2, &before.YLATT3};
+        const double* expect = &bare.YLATTF(1, m, q);
+        for (int c = 0; c < 3 && expect == &bare.YLATTF(1, m, q); ++c)
+          for (int mm = 1; mm <= std::min((*n[c])(q), 30); ++mm) {
+            bool same = true;
+            for (int x = 1; x <= 3; ++x) same = same && std::fabs((*sl[c])(x, mm, q) - ion.YLATF(x, m, q)) < 0.98;
+            if (same) {
+              expect = &(*dl[c])(1, mm, q);
+              break;
+            }
+          }
+        (expect == &bare.YLATTF(1, m, q) ? own : held) += 1;
+        for (int x = 1; x <= 3; ++x) EXPECT_EQ(ion.YLATTF(x, m, q), expect[x - 1]) << i << q << m << x;
+      }
+    }
+    // The list built is cached; the next cell's list is built on top of it,
+    // and the following one counts all sites again while 12 were built.
+    tr::cell_change(ion);
+    if (i % 3 == 1) {
+      for (int q = 1; q <= 2; ++q) ion.NLATTS(q) = 12;
+    }
+  }
+  EXPECT_GT(held, 100);
+  EXPECT_GT(own, 50);
+}
+
 // ---------------------------------------------------------------------------
 // Partner search, on a simple cubic lattice of alat = 2 (sites on the even
 // coordinates), the ion in the cell 0..2 of each axis moving along +x.

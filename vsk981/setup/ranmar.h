@@ -17,17 +17,20 @@ namespace vsk {
 void rmarin(std::int32_t ijkl);
 
 // One step of the generator: the next number into r.
+// The wrap-arounds are selections rather than branches: their outcome is
+// random, and adding 0 changes no value (no step yields -0).
 inline void ranmar(double& r) {
   rs::Raset1& g = rs::state().raset1;
   double v = g.u(g.i97) - g.u(g.j97);
-  if (v < 0.0) v += 1.0;
+  v += v < 0.0 ? 1.0 : 0.0;
   g.u(g.i97) = v;
   if (--g.i97 == 0) g.i97 = 97;
   if (--g.j97 == 0) g.j97 = 97;
-  g.c -= g.cd;
-  if (g.c < 0.0) g.c += g.cm;
-  v -= g.c;
-  if (v < 0.0) v += 1.0;
+  double c = g.c - g.cd;
+  c += c < 0.0 ? g.cm : 0.0;
+  g.c = c;
+  v -= c;
+  v += v < 0.0 ? 1.0 : 0.0;
   r = v;
 }
 

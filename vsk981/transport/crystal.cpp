@@ -1,7 +1,10 @@
 #include "vsk981/transport/crystal.h"
 
+#include <math.h>  // sincos
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "records/records.h"
 #include "runstate/runstate.h"
@@ -148,18 +151,83 @@ double collision_radius(IonState& ion, int ai, double eps) {
   return r;
 }
 
+namespace {
+
+// Makes the grid index of the site tables of lattice type ltype.
+void make_site_grid(SiteGrid& g, const rs::Latt& lt) {
+  g = SiteGrid{};
+  g.ltype = lt.ltype;
+  for (int s = 1; s <= 2; ++s) {
+    for (int q = 1; q <= 2; ++q) {
+      const int n = lt.nsite(s, lt.ltype, q);
+      bool ok = n >= 0 && n <= rs::kMaxSites;
+      for (int m = 1; m <= n && ok; ++m) {
+        int k[3];
+        for (int x = 1; x <= 3 && ok; ++x) {
+          const double h = 2.0 * lt.siteco(x, m, s, lt.ltype, q);
+          ok = h == std::trunc(h) && h >= SiteGrid::kLo && h < SiteGrid::kLo + SiteGrid::kW;
+          if (ok) {
+            k[x - 1] = static_cast<int>(h);
+            g.key[s - 1][q - 1][m - 1][x - 1] = static_cast<std::int8_t>(k[x - 1]);
+          }
+        }
+        if (!ok) break;
+        std::int8_t& f = g.first[s - 1][q - 1][k[0] - SiteGrid::kLo][k[1] - SiteGrid::kLo][k[2] - SiteGrid::kLo];
+        ok = f == 0;  // two sites of one list on one point: search site by site
+        f = static_cast<std::int8_t>(m);
+      }
+      g.ok[s - 1][q - 1] = ok;
+    }
+  }
+}
+
+// The first site mm <= nc of a cached list whose static position lies within
+// tol of s in every coordinate (0: none), site by site.
+int scan_cache(const SiteList& stat, int from, int nc, int q, const double* s, double tol) {
+  for (int mm = from; mm <= nc; ++mm)
+    if (near(site(stat, mm, q), s, tol)) return mm;
+  return 0;
+}
+
+}  // namespace
+
 void build_site_list(IonState& ion) {
   const rs::RunState& st = rs::state();
   const rs::Latt& lt = st.latt;
-  const Tables& tb = tables();
+  Tables& tb = tables();
   const double alat = lt.alat;
   const double zl = st.zlattd.zlattd;
   const double twopi = 2.0 * st.pi.pi;
   const int idispl = st.idispl.idispl;
   const double tol = 0.49 * alat;
 
+  SiteGrid& grid = tb.site_grid;
+  if (grid.ltype != lt.ltype) make_site_grid(grid, lt);
+
+  // The list's cell in half lattice constants; far-off cells (beyond the
+  // integer range kept) go without the grid.
+  ListTag& tag = ion.TAGF;
+  bool cell_on_grid = true;
+  for (int x = 1; x <= 3; ++x) {
+    const double c = 2.0 * ion.RLATT(x) - 1.0;
+    cell_on_grid = cell_on_grid && std::fabs(c) < 1e8 && c == std::trunc(c);
+    tag.corner[x - 1] = cell_on_grid ? static_cast<std::int32_t>(c) : 0;
+  }
+  tag.ktyp = ion.KTYP;
+  tag.grid[0] = tag.grid[1] = false;
+  tag.nbuilt[0] = tag.nbuilt[1] = 0;
+  const bool sub_ok = ion.KTYP == 1 || ion.KTYP == 2;
+
   for (int q = 1; q <= lt.idef; ++q) {
     const int n = ion.NLATTS(q);
+    // The numbers of the Gaussian deviate of each coordinate (the uniform pair
+    // and whether the cosine or the sine serves), drawn now in their order; a
+    // deviate is formed only for atoms that the caches do not hold.
+    double dev_r4[rs::kMaxSites * 3], dev_r5[rs::kMaxSites * 3];
+    bool dev_sin[rs::kMaxSites * 3];
+    double sine_of[rs::kMaxSites * 3], rad_of[rs::kMaxSites * 3];
+    bool have_sine[rs::kMaxSites * 3] = {};
+    const int nd = std::clamp(n, 0, rs::kMaxSites);
     for (int m = 1; m <= n; ++m) {
       // Occupancy: a vacant lattice site, or an interstitial position left empty.
       bool empty = false;
@@ -179,36 +247,92 @@ void build_site_list(IonState& ion) {
         ion.YLATF(x, m, q) = pos;
         // Gaussian thermal displacement: one Box-Muller pair serves two
         // coordinates, the cosine first.
-        double h;
-        if (ion.KRAND != 2) {
+        const bool sine = ion.KRAND == 2;
+        if (!sine) {
           ion.R4 = vsk::zg01(0.0);
           ion.R5 = vsk::zg01(0.0);
-          h = std::cos(twopi * ion.R5);
-        } else {
-          h = std::sin(twopi * ion.R5);
         }
         ion.KRAND += 1;
         if (ion.KRAND > 2) ion.KRAND = 1;
-        ion.YLATTF(x, m, q) = pos + std::sqrt(-2.0 * zl * std::log(ion.R4 + 1e-10)) * h;
+        const int t = std::min(3 * (m - 1) + (x - 1), 3 * rs::kMaxSites - 1);
+        dev_r4[t] = ion.R4;
+        dev_r5[t] = ion.R5;
+        dev_sin[t] = sine;
       }
     }
+    const bool on_grid = cell_on_grid && sub_ok && grid.ok[ion.KTYP - 1][q - 1] && (q == 1 || idispl == 0) &&
+                         n >= 0 && n <= lt.nsite(ion.KTYP, lt.ltype, q);
+    tag.grid[q - 1] = on_grid;
+    tag.nbuilt[q - 1] = std::max(n, 0);
+
     // An atom keeps its displacement while the ion stays near it: take it from
-    // the first cached site list that holds the same site.
+    // the first cached site list that holds the same site. Static positions
+    // within 0.49 alat of each other in every coordinate are the same site;
+    // on the half-constant grid that is the same grid point, found through
+    // the grid index of the cached list's sublattice.
     const SiteCount* counts[3] = {&ion.NLATT1, &ion.NLATT2, &ion.NLATT3};
     const SiteList* stat[3] = {&ion.YLAT1, &ion.YLAT2, &ion.YLAT3};
     const SiteList* disp[3] = {&ion.YLATT1, &ion.YLATT2, &ion.YLATT3};
-    for (int m = 1; m <= n; ++m) {
+    const ListTag* tags[3] = {&ion.TAG1, &ion.TAG2, &ion.TAG3};
+    int nc[3];
+    bool fast[3];
+    int shift[3][3];
+    for (int c = 0; c < 3; ++c) {
+      nc[c] = std::min((*counts[c])(q), rs::kMaxSites);
+      const ListTag& t = *tags[c];
+      fast[c] = on_grid && t.grid[q - 1] && (t.ktyp == 1 || t.ktyp == 2) && grid.ok[t.ktyp - 1][q - 1];
+      for (int x = 0; x < 3; ++x) {
+        const std::int64_t d = static_cast<std::int64_t>(tag.corner[x]) - t.corner[x] - SiteGrid::kLo;
+        if (d < -64 || d > 64) fast[c] = false;
+        shift[c][x] = static_cast<int>(fast[c] ? d : 0);
+      }
+    }
+    for (int m = 1; m <= nd; ++m) {
       const double* s = site(ion.YLATF, m, q);
-      bool found = false;
-      for (int c = 0; c < 3 && !found; ++c) {
-        const int nc = std::min((*counts[c])(q), rs::kMaxSites);
-        for (int mm = 1; mm <= nc; ++mm) {
-          if (near(site(*stat[c], mm, q), s, tol)) {
-            for (int x = 1; x <= 3; ++x) ion.YLATTF(x, m, q) = (*disp[c])(x, mm, q);
-            found = true;
-            break;
+      const bool empty = s[0] < -1e9;
+      bool held = false;
+      for (int c = 0; c < 3 && !held; ++c) {
+        int mm = 0;
+        if (fast[c] && !empty) {
+          const ListTag& t = *tags[c];
+          const std::int8_t* k = grid.key[ion.KTYP - 1][q - 1][m - 1];
+          const int i = shift[c][0] + k[0], j = shift[c][1] + k[1], l = shift[c][2] + k[2];
+          const int built = std::min(t.nbuilt[q - 1], nc[c]);
+          if (i >= 0 && i < SiteGrid::kW && j >= 0 && j < SiteGrid::kW && l >= 0 && l < SiteGrid::kW) {
+            const int f = grid.first[t.ktyp - 1][q - 1][i][j][l];
+            if (f != 0 && f <= built && near(site(*stat[c], f, q), s, tol)) mm = f;
           }
+          if (mm == 0) mm = scan_cache(*stat[c], built + 1, nc[c], q, s, tol);
+        } else {
+          mm = scan_cache(*stat[c], 1, nc[c], q, s, tol);
         }
+        if (mm != 0) {
+          for (int x = 1; x <= 3; ++x) ion.YLATTF(x, m, q) = (*disp[c])(x, mm, q);
+          held = true;
+        }
+      }
+      if (held) continue;
+      // A new atom: its own deviates. The cosine coordinate of a pair forms
+      // the sine too when the next coordinate is the pair's sine.
+      for (int x = 1; x <= 3; ++x) {
+        const int t = 3 * (m - 1) + (x - 1);
+        double h;
+        if (dev_sin[t] && have_sine[t]) {
+          h = sine_of[t];
+        } else if (dev_sin[t]) {
+          h = std::sin(twopi * dev_r5[t]);
+        } else if (x < 3 && dev_sin[t + 1]) {
+          ::sincos(twopi * dev_r5[t], &sine_of[t + 1], &h);
+          have_sine[t + 1] = true;
+          rad_of[t + 1] = std::sqrt(-2.0 * zl * std::log(dev_r4[t] + 1e-10));
+          ion.YLATTF(x, m, q) = ion.YLATF(x, m, q) + rad_of[t + 1] * h;
+          continue;
+        } else {
+          h = std::cos(twopi * dev_r5[t]);
+        }
+        const double rad = dev_sin[t] && have_sine[t] ? rad_of[t]
+                                                       : std::sqrt(-2.0 * zl * std::log(dev_r4[t] + 1e-10));
+        ion.YLATTF(x, m, q) = ion.YLATF(x, m, q) + rad * h;
       }
     }
   }
@@ -243,20 +367,17 @@ bool find_partner(IonState& ion, int ai, Partner& hit) {
   const Vec3& xpo = tb.XPO;
   const Vec3& d = ion.COSD;
 
+  const double r2_far = r * r * (1.0 + 1e-9);
   double best = 1e10;
   int bq = 0, bm = 0;
   double bp = 0.0;
   Vec3 bxps{};
   for (int q = 1; q <= lt.idef; ++q) {
     for (int m = 1; m <= ion.NLATTS(q); ++m) {
+      // A site qualifies when it passes every test below; the tests only
+      // select, so the cheap geometric ones that reject most sites go first.
       const double* ys = site(ion.YLATF, m, q);
       if (ys[0] < -1e9) continue;  // vacant site or empty interstitial position
-      if (near(ys, &ion.YLATOO(1), tol)) continue;
-      bool listed = false;
-      for (int j = 1; j <= nold && !listed; ++j) listed = near(ys, &ion.YLATO(1, j), tol);
-      if (listed) continue;
-      const double depth = rotm(1, 1) * ys[0] + rotm(2, 1) * ys[1] + rotm(3, 1) * ys[2];
-      if (depth < 0.0 || depth > tt) continue;
       const double* yt = site(ion.YLATTF, m, q);
       const double s = d(1) * (yt[0] - xpo(1)) + d(2) * (yt[1] - xpo(2)) + d(3) * (yt[2] - xpo(3));
       if (s < smin) continue;
@@ -265,8 +386,18 @@ bool find_partner(IonState& ion, int ai, Partner& hit) {
         const double c = xpo(x) + s * d(x) - yt[x - 1];
         p2 += c * c;
       }
+      // Far outside the radius needs no root: p2 above r^2 by more than
+      // rounding means sqrt(p2) >= r.
+      if (p2 > r2_far) continue;
       const double p = std::sqrt(p2);
       if (!(p < r)) continue;
+      const double depth = rotm(1, 1) * ys[0] + rotm(2, 1) * ys[1] + rotm(3, 1) * ys[2];
+      if (depth < 0.0 || depth > tt) continue;
+      // Not the last partner nor one of the recent ones.
+      if (near(ys, &ion.YLATOO(1), tol)) continue;
+      bool listed = false;
+      for (int j = 1; j <= nold && !listed; ++j) listed = near(ys, &ion.YLATO(1, j), tol);
+      if (listed) continue;
       Vec3 xps;
       bool inside = true;
       for (int x = 1; x <= 3; ++x) {
@@ -373,6 +504,9 @@ void cell_change(IonState& ion) {
   move_list(ion.NLATT3, ion.YLAT3, ion.YLATT3, ion.NLATT2, ion.YLAT2, ion.YLATT2);
   move_list(ion.NLATT2, ion.YLAT2, ion.YLATT2, ion.NLATT1, ion.YLAT1, ion.YLATT1);
   move_list(ion.NLATT1, ion.YLAT1, ion.YLATT1, ion.NLATTS, ion.YLATF, ion.YLATTF);
+  ion.TAG3 = ion.TAG2;
+  ion.TAG2 = ion.TAG1;
+  ion.TAG1 = ion.TAGF;
 }
 
 int orientation_class() {

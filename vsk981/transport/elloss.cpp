@@ -1,5 +1,6 @@
 #include "vsk981/transport/elloss.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "vsk981/transport/tables.h"
@@ -29,13 +30,48 @@ ImpactRow collision_row(double p) {
   return row;
 }
 
+namespace {
+
+struct LossLogs {
+  const LocalTable* src[2] = {nullptr, nullptr};
+  int nspec = 0;  // species whose logarithms are taken
+  LocalTable log[2];
+};
+LossLogs g_logs;
+
+}  // namespace
+
+void make_loss_logs() {
+  const rs::Se& se = rs::state().se;
+  const LocalTable* src[2] = {&se.seloc, &se.seloc110};
+  for (int i = 0; i < 2; ++i) {
+    // The species run slowest in the table: only those of the run.
+    const double* a = src[i]->data();
+    double* b = g_logs.log[i].data();
+    const int nspec = std::clamp(rs::state().initc.nspec, 0, rs::kMaxSpecies);
+    const std::size_t n = src[i]->size() / rs::kMaxSpecies * static_cast<std::size_t>(nspec);
+    for (std::size_t e = 0; e < n; ++e) b[e] = a[e] > 0.0 ? std::log(a[e]) : 0.0;
+    g_logs.src[i] = src[i];
+    g_logs.nspec = nspec;
+  }
+}
+
+void drop_loss_logs() { g_logs.src[0] = g_logs.src[1] = nullptr; }
+
 double local_loss(const LocalTable& t, std::int32_t ie, const ImpactRow& row, int k) {
   const int j = row.J;
   if (j >= 41) return t(ie, 41, k);
   const double lo = t(ie, j, k);
   const double hi = t(ie, j + 1, k);
   const double w = row.x - j;
-  if (lo > 0.0 && hi > 0.0) return std::exp(std::log(lo) + w * (std::log(hi) - std::log(lo)));
+  if (lo > 0.0 && hi > 0.0) {
+    const LocalTable* lg = &t == g_logs.src[0] ? &g_logs.log[0] : &t == g_logs.src[1] ? &g_logs.log[1] : nullptr;
+    if (lg != nullptr && k <= g_logs.nspec) {
+      const double llo = (*lg)(ie, j, k);
+      return std::exp(llo + w * ((*lg)(ie, j + 1, k) - llo));
+    }
+    return std::exp(std::log(lo) + w * (std::log(hi) - std::log(lo)));
+  }
   // A row without local loss: no logarithm; linear between the two rows.
   return lo + w * (hi - lo);
 }

@@ -51,6 +51,13 @@ ImpactRow collision_row(double p);
 // that hold 0).
 double local_loss(const LocalTable& t, std::int32_t ie, const ImpactRow& row, int k);
 
+// The logarithms of the two local tables (se.seloc and se.seloc110), taken
+// once after the stopping table is built, so that local_loss of those tables
+// needs only the exponential. drop_loss_logs forgets them (a fresh set of
+// tables); local_loss of any other table takes its logarithms as it goes.
+void make_loss_logs();
+void drop_loss_logs();
+
 // <110>-axis test: lim (squared limit angle) is capped at 0.24, also in the
 // caller's variable; n = the number of axis vectors e_i with
 // max(0, 1 - (e_i.d)^4) <= lim; the result is 2 when n = 2 (d near one axis,

@@ -13,6 +13,20 @@ namespace tr {
 using SiteList = rs::Arr3<double, 1, 3, 1, 30, 1, 2>;   // (coordinate, site, site class)
 using SiteCount = rs::Arr<std::int32_t, 1, 2>;          // sites per site class
 
+// Where a site list was built: the lower corner of its cell in half lattice
+// constants (2*RLATT - 1, exact integers), its sublattice, and per site class
+// the number of sites built and whether their static positions are the
+// undisturbed site-table points (no interstitial shift), so that a site of
+// another list is found there by its grid point alone. Entries past the built
+// ones (a later step of the same cell may count more sites than were built)
+// and lists filled by other means (grid false) are searched site by site.
+struct ListTag {
+  std::int32_t corner[3] = {0, 0, 0};
+  std::int32_t ktyp = 0;
+  std::int32_t nbuilt[2] = {0, 0};
+  bool grid[2] = {false, false};
+};
+
 struct IonState {
   // Crystal frame: origin on the crystal surface, at depth gb below the outer surface.
   rs::Arr<double, 1, 3> XP{};    // position (Angstrom)
@@ -42,10 +56,12 @@ struct IonState {
   SiteCount NLATTS{};            // sites per site class of the current site list
   SiteList YLATF{};              // static site positions of the current site list
   SiteList YLATTF{};             // thermally displaced positions of the current site list
+  ListTag TAGF{};                // where the current site list was built
   // Neighbour caches: the last three site lists.
   SiteCount NLATT1{}, NLATT2{}, NLATT3{};
   SiteList YLAT1{}, YLAT2{}, YLAT3{};     // static positions
   SiteList YLATT1{}, YLATT2{}, YLATT3{};  // displaced positions
+  ListTag TAG1{}, TAG2{}, TAG3{};         // where they were built
   // Collision-partner list.
   rs::Arr2<double, 1, 3, 1, 20> YLATO{};  // static positions of recent collision partners
   std::int32_t IDIFF = 0;                 // entries of YLATO

@@ -289,6 +289,7 @@ void pro981() {
 
   // 2 to 11.
   setup_constants();
+  make_loss_logs();
 
   // 12. The rerun file of an earlier run.
   st.rand.ixf = st.initc.ix0;

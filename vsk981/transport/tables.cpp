@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "vsk981/transport/elloss.h"
+
 namespace tr {
 namespace detail {
 Tables g_tables;
@@ -9,5 +11,6 @@ Tables g_tables;
 void reset_tables() {
   std::destroy_at(&detail::g_tables);
   std::construct_at(&detail::g_tables);
+  drop_loss_logs();
 }
 }  // namespace tr

@@ -10,6 +10,22 @@
 
 namespace tr {
 
+// Grid index of the built-in site tables of the run's lattice type, made at
+// the first site list of a run: for sublattice s and site class q, key(s, q, m)
+// is twice the offset of site m (in lattice constants; the tables are on the
+// half-constant grid), and first(s, q, point) the first site of the list at a
+// grid point of the window kLo..kLo+kW-1 (0: none). ok(s, q) is false when a
+// list has points off the grid, outside the window or twice; such lists are
+// searched site by site.
+struct SiteGrid {
+  static constexpr int kLo = -4;
+  static constexpr int kW = 12;
+  std::int32_t ltype = 0;  // lattice type of the index; 0 before it is made
+  bool ok[2][2] = {};
+  std::int8_t key[2][2][30][3] = {};
+  std::int8_t first[2][2][kW][kW][kW] = {};
+};
+
 struct Tables {
   // Per ion species k = 1..3.
   rs::Arr<double, 1, 3> MY{};   // mass ratio m1(k)/mt
@@ -53,6 +69,8 @@ struct Tables {
   // damage accumulation fills them (zero while it is off).
   rs::Arr<double, 1, 400> PVAC{};  // probability that a lattice site is vacant
   rs::Arr<double, 1, 400> PINT{};  // probability that an interstitial position is occupied
+
+  SiteGrid site_grid{};  // grid index of the site tables
 };
 
 namespace detail {
