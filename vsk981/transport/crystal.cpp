@@ -381,6 +381,8 @@ bool find_partner(IonState& ion, int ai, Partner& hit) {
       const double* yt = site(ion.YLATTF, m, q);
       const double s = d(1) * (yt[0] - xpo(1)) + d(2) * (yt[1] - xpo(2)) + d(3) * (yt[2] - xpo(3));
       if (s < smin) continue;
+      // Only a site nearer along the path than the best so far can be the partner.
+      if (!(s < best)) continue;
       double p2 = 0.0;
       for (int x = 1; x <= 3; ++x) {
         const double c = xpo(x) + s * d(x) - yt[x - 1];
@@ -410,13 +412,11 @@ bool find_partner(IonState& ion, int ai, Partner& hit) {
         }
       }
       if (!inside) continue;
-      if (s < best) {
-        best = s;
-        bq = q;
-        bm = m;
-        bp = p;
-        bxps = xps;
-      }
+      best = s;
+      bq = q;
+      bm = m;
+      bp = p;
+      bxps = xps;
     }
   }
   if (bq == 0) return false;
