@@ -131,4 +131,22 @@ TEST_F(Ranmar, Zg01IgnoresItsArgument) {
   EXPECT_EQ(r, ref[3]);
 }
 
+// Drawing a block at once gives the numbers one by one would, in blocks of
+// any size and across the wrap of both lag indices, and leaves the same state.
+TEST_F(Ranmar, BlockDrawsAreTheSequence) {
+  vsk::rmarin(147483647);
+  const auto ref = draw(1000);
+  const rs::Raset1 end = rs::state().raset1;
+  vsk::rmarin(147483647);
+  std::vector<double> got;
+  for (int n : {0, 1, 2, 95, 97, 300, 505}) {
+    std::vector<double> block(n + 1, -1.0);
+    vsk::ranmar_fill(block.data(), n);
+    EXPECT_EQ(block[n], -1.0);  // nothing written past the block
+    got.insert(got.end(), block.begin(), block.begin() + n);
+  }
+  EXPECT_EQ(got, ref);
+  EXPECT_EQ(rs::state().raset1, end);
+}
+
 }  // namespace

@@ -34,6 +34,31 @@ inline void ranmar(double& r) {
   r = v;
 }
 
+// The next n numbers of the sequence into out[0..n-1], as n calls of ranmar
+// give them; the generator state is kept in registers meanwhile.
+inline void ranmar_fill(double* out, int n) {
+  rs::Raset1& g = rs::state().raset1;
+  double* u = g.u.data();  // u[i - 1] is u(i)
+  int i = g.i97, j = g.j97;
+  double c = g.c;
+  const double cd = g.cd, cm = g.cm;
+  for (int t = 0; t < n; ++t) {
+    double v = u[i - 1] - u[j - 1];
+    v += v < 0.0 ? 1.0 : 0.0;
+    u[i - 1] = v;
+    i = i == 1 ? 97 : i - 1;
+    j = j == 1 ? 97 : j - 1;
+    c -= cd;
+    c += c < 0.0 ? cm : 0.0;
+    v -= c;
+    v += v < 0.0 ? 1.0 : 0.0;
+    out[t] = v;
+  }
+  g.i97 = i;
+  g.j97 = j;
+  g.c = c;
+}
+
 // The next number; the argument is ignored (callers pass any value).
 inline double zg01(double /*unused*/) {
   double r;

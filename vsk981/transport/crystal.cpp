@@ -228,17 +228,32 @@ void build_site_list(IonState& ion) {
     double sine_of[rs::kMaxSites * 3], rad_of[rs::kMaxSites * 3];
     bool have_sine[rs::kMaxSites * 3] = {};
     const int nd = std::clamp(n, 0, rs::kMaxSites);
-    for (int m = 1; m <= n; ++m) {
+    // The numbers of the list, drawn at once in the order they serve: per
+    // site the occupancy number (when idef /= 1), per coordinate the shift
+    // number (class 2) and a new pair unless the sine of the last one serves.
+    int need = 0;
+    for (int m = 1, kr = ion.KRAND; m <= nd; ++m) {
+      if (lt.idef != 1) ++need;
+      for (int x = 1; x <= 3; ++x) {
+        if (q == 2) ++need;
+        if (kr != 2) need += 2;
+        kr = kr + 1 > 2 ? 1 : kr + 1;
+      }
+    }
+    double drawn[rs::kMaxSites * 10];
+    vsk::ranmar_fill(drawn, need);
+    const double* next = drawn;
+    for (int m = 1; m <= nd; ++m) {
       // Occupancy: a vacant lattice site, or an interstitial position left empty.
       bool empty = false;
       if (lt.idef != 1) {
-        const double u = vsk::zg01(0.0);
+        const double u = *next++;
         empty = q == 1 ? u <= tb.PVAC(ion.ID) : u > tb.PINT(ion.ID);
       }
       for (int x = 1; x <= 3; ++x) {
         double delta = 0.0;
         if (q == 2) {
-          const double u = vsk::zg01(0.0);
+          const double u = *next++;
           if (idispl == 1) delta = 1.0 - 2.0 * u;
           else if (idispl == 2) delta = 0.5 - u;
         }
@@ -249,8 +264,9 @@ void build_site_list(IonState& ion) {
         // coordinates, the cosine first.
         const bool sine = ion.KRAND == 2;
         if (!sine) {
-          ion.R4 = vsk::zg01(0.0);
-          ion.R5 = vsk::zg01(0.0);
+          ion.R4 = next[0];
+          ion.R5 = next[1];
+          next += 2;
         }
         ion.KRAND += 1;
         if (ion.KRAND > 2) ion.KRAND = 1;
