@@ -147,6 +147,15 @@ TEST_F(Ranmar, BlockDrawsAreTheSequence) {
   }
   EXPECT_EQ(got, ref);
   EXPECT_EQ(rs::state().raset1, end);
+
+  // A carry read back from rounded digits (no whole multiple of 2^-24).
+  rs::state().raset1.c = 0.123456789;
+  const rs::Raset1 odd = rs::state().raset1;
+  const auto ref_odd = draw(300);
+  rs::state().raset1 = odd;
+  std::vector<double> block(300);
+  vsk::ranmar_fill(block.data(), 300);
+  EXPECT_EQ(block, ref_odd);
 }
 
 }  // namespace

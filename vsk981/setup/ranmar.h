@@ -35,28 +35,56 @@ inline void ranmar(double& r) {
 }
 
 // The next n numbers of the sequence into out[0..n-1], as n calls of ranmar
-// give them; the generator state is kept in registers meanwhile.
+// give them; the generator state is kept in registers meanwhile. The carry
+// is a whole multiple of 2^-24 (seeded so, and every step keeps it so), so
+// its sequence runs in integers, off the chain of the lag table; a carry
+// that is not such a multiple (a state read back from rounded digits) takes
+// the steps in reals.
 inline void ranmar_fill(double* out, int n) {
   rs::Raset1& g = rs::state().raset1;
   double* u = g.u.data();  // u[i - 1] is u(i)
   int i = g.i97, j = g.j97;
-  double c = g.c;
-  const double cd = g.cd, cm = g.cm;
-  for (int t = 0; t < n; ++t) {
-    double v = u[i - 1] - u[j - 1];
-    v += v < 0.0 ? 1.0 : 0.0;
-    u[i - 1] = v;
-    i = i == 1 ? 97 : i - 1;
-    j = j == 1 ? 97 : j - 1;
-    c -= cd;
-    c += c < 0.0 ? cm : 0.0;
-    v -= c;
-    v += v < 0.0 ? 1.0 : 0.0;
-    out[t] = v;
+  constexpr double k24 = 16777216.0, k24i = 1.0 / 16777216.0;
+  const double c24 = g.c * k24, cd24 = g.cd * k24, cm24 = g.cm * k24;
+  const bool whole = c24 == static_cast<double>(static_cast<std::int32_t>(c24)) &&
+                     cd24 == static_cast<double>(static_cast<std::int32_t>(cd24)) &&
+                     cm24 == static_cast<double>(static_cast<std::int32_t>(cm24)) && c24 >= 0.0 &&
+                     c24 < k24 && cd24 >= 0.0 && cd24 < k24 && cm24 >= 0.0 && cm24 < k24;
+  if (whole) {
+    std::int32_t c = static_cast<std::int32_t>(c24);
+    const std::int32_t cd = static_cast<std::int32_t>(cd24), cm = static_cast<std::int32_t>(cm24);
+    for (int t = 0; t < n; ++t) {
+      double v = u[i - 1] - u[j - 1];
+      v += v < 0.0 ? 1.0 : 0.0;
+      u[i - 1] = v;
+      i = i == 1 ? 97 : i - 1;
+      j = j == 1 ? 97 : j - 1;
+      c -= cd;
+      c += c < 0 ? cm : 0;
+      v -= static_cast<double>(c) * k24i;
+      v += v < 0.0 ? 1.0 : 0.0;
+      out[t] = v;
+    }
+    g.c = static_cast<double>(c) * k24i;
+  } else {
+    double c = g.c;
+    const double cd = g.cd, cm = g.cm;
+    for (int t = 0; t < n; ++t) {
+      double v = u[i - 1] - u[j - 1];
+      v += v < 0.0 ? 1.0 : 0.0;
+      u[i - 1] = v;
+      i = i == 1 ? 97 : i - 1;
+      j = j == 1 ? 97 : j - 1;
+      c -= cd;
+      c += c < 0.0 ? cm : 0.0;
+      v -= c;
+      v += v < 0.0 ? 1.0 : 0.0;
+      out[t] = v;
+    }
+    g.c = c;
   }
   g.i97 = i;
   g.j97 = j;
-  g.c = c;
 }
 
 // The next number; the argument is ignored (callers pass any value).
