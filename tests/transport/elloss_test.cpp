@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "runstate/runstate.h"
 #include "vsk981/transport/elloss.h"
@@ -64,6 +65,33 @@ TEST_F(Elloss, ImpactRowAndLogarithmicInterpolation) {
   // The row of a collision is kept for the radius of the next step.
   tr::collision_row(2.5 * 2.7155 / 40);
   EXPECT_EQ(tr::tables().JCOL, 3);
+}
+
+// The logarithms taken once per run give the very values of the logarithms
+// taken at each collision, for both local tables, rows with and without a
+// positive value, the last row, and a species the run does not have.
+TEST_F(Elloss, LocalLossFromTheRunsLogarithmsIsTheSame) {
+  auto& st = rs::state();
+  st.initc.nspec = 2;
+  const double v[] = {4.0, 1.0, 0.0, 3.0e-7, -2.0, 1e300, 0.3};
+  int n = 0;
+  for (auto* t : {&st.se.seloc, &st.se.seloc110})
+    for (int k = 1; k <= 3; ++k)
+      for (int ie = 5; ie <= 8; ++ie)
+        for (int j = 1; j <= 41; ++j) (*t)(ie, j, k) = v[n++ % 7];
+  const double xs[] = {1.0, 2.25, 17.5, 40.999, 41.0, 3.0};
+  std::vector<double> fresh, logs;
+  for (int pass = 0; pass < 2; ++pass) {
+    if (pass == 1) tr::make_loss_logs();
+    auto& out = pass == 0 ? fresh : logs;
+    for (auto* t : {&st.se.seloc, &st.se.seloc110})
+      for (int k = 1; k <= 3; ++k)
+        for (int ie = 5; ie <= 8; ++ie)
+          for (double x : xs) out.push_back(tr::local_loss(*t, ie, tr::ImpactRow{x, x < 41.0 ? int(x) : 41}, k));
+  }
+  ASSERT_EQ(fresh.size(), logs.size());
+  for (std::size_t i = 0; i < fresh.size(); ++i) EXPECT_EQ(fresh[i], logs[i]) << i;
+  tr::drop_loss_logs();
 }
 
 TEST_F(Elloss, AxisTestAlong110And100) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "vsk981/transport/tables.h"
 
@@ -32,10 +33,15 @@ ImpactRow collision_row(double p) {
 
 namespace {
 
+// The logarithms of a local table, the impact rows running fastest so that
+// the two rows of an interpolation lie side by side; -inf where the table
+// holds no positive value (no logarithm: the linear form serves there).
+using LogTable = rs::Arr3<double, 1, rs::kTableImpact, 1, rs::kTableEnergies, 1, rs::kMaxSpecies>;
+
 struct LossLogs {
   const LocalTable* src[2] = {nullptr, nullptr};
   int nspec = 0;  // species whose logarithms are taken
-  LocalTable log[2];
+  LogTable log[2];
 };
 LossLogs g_logs;
 
@@ -44,16 +50,19 @@ LossLogs g_logs;
 void make_loss_logs() {
   const rs::Se& se = rs::state().se;
   const LocalTable* src[2] = {&se.seloc, &se.seloc110};
+  const int nspec = std::clamp(rs::state().initc.nspec, 0, rs::kMaxSpecies);
   for (int i = 0; i < 2; ++i) {
-    // The species run slowest in the table: only those of the run.
-    const double* a = src[i]->data();
-    double* b = g_logs.log[i].data();
-    const int nspec = std::clamp(rs::state().initc.nspec, 0, rs::kMaxSpecies);
-    const std::size_t n = src[i]->size() / rs::kMaxSpecies * static_cast<std::size_t>(nspec);
-    for (std::size_t e = 0; e < n; ++e) b[e] = a[e] > 0.0 ? std::log(a[e]) : 0.0;
+    const LocalTable& t = *src[i];
+    LogTable& lg = g_logs.log[i];
+    for (int k = 1; k <= nspec; ++k)
+      for (int ie = 1; ie <= rs::kTableEnergies; ++ie)
+        for (int j = 1; j <= rs::kTableImpact; ++j) {
+          const double a = t(ie, j, k);
+          lg(j, ie, k) = a > 0.0 ? std::log(a) : -std::numeric_limits<double>::infinity();
+        }
     g_logs.src[i] = src[i];
-    g_logs.nspec = nspec;
   }
+  g_logs.nspec = nspec;
 }
 
 void drop_loss_logs() { g_logs.src[0] = g_logs.src[1] = nullptr; }
@@ -61,18 +70,21 @@ void drop_loss_logs() { g_logs.src[0] = g_logs.src[1] = nullptr; }
 double local_loss(const LocalTable& t, std::int32_t ie, const ImpactRow& row, int k) {
   const int j = row.J;
   if (j >= 41) return t(ie, 41, k);
-  const double lo = t(ie, j, k);
-  const double hi = t(ie, j + 1, k);
   const double w = row.x - j;
-  if (lo > 0.0 && hi > 0.0) {
-    const LocalTable* lg = &t == g_logs.src[0] ? &g_logs.log[0] : &t == g_logs.src[1] ? &g_logs.log[1] : nullptr;
-    if (lg != nullptr && k <= g_logs.nspec) {
-      const double llo = (*lg)(ie, j, k);
-      return std::exp(llo + w * ((*lg)(ie, j + 1, k) - llo));
-    }
-    return std::exp(std::log(lo) + w * (std::log(hi) - std::log(lo)));
+  const LogTable* lg = k > g_logs.nspec      ? nullptr
+                       : &t == g_logs.src[0] ? &g_logs.log[0]
+                       : &t == g_logs.src[1] ? &g_logs.log[1]
+                                             : nullptr;
+  if (lg != nullptr) {
+    const double llo = (*lg)(j, ie, k), lhi = (*lg)(j + 1, ie, k);
+    constexpr double kNone = -std::numeric_limits<double>::infinity();
+    if (llo > kNone && lhi > kNone) return std::exp(llo + w * (lhi - llo));
+  } else {
+    const double lo = t(ie, j, k), hi = t(ie, j + 1, k);
+    if (lo > 0.0 && hi > 0.0) return std::exp(std::log(lo) + w * (std::log(hi) - std::log(lo)));
   }
   // A row without local loss: no logarithm; linear between the two rows.
+  const double lo = t(ie, j, k), hi = t(ie, j + 1, k);
   return lo + w * (hi - lo);
 }
 
