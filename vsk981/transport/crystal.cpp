@@ -388,27 +388,44 @@ bool find_partner(IonState& ion, int ai, Partner& hit) {
   int bq = 0, bm = 0;
   double bp = 0.0;
   Vec3 bxps{};
-  for (int q = 1; q <= lt.idef; ++q) {
-    for (int m = 1; m <= ion.NLATTS(q); ++m) {
-      // A site qualifies when it passes every test below; the tests only
-      // select, so the cheap geometric ones that reject most sites go first.
-      const double* ys = site(ion.YLATF, m, q);
-      if (ys[0] < -1e9) continue;  // vacant site or empty interstitial position
-      const double* yt = site(ion.YLATTF, m, q);
+  // A site qualifies when it passes every test below; the tests only select,
+  // so they may run in any order. First, without branches, the sites that
+  // are occupied, not behind the ion and not far outside the radius, with
+  // their path s and squared distance p2 (p2 above r^2 by more than rounding
+  // means sqrt(p2) >= r); then, in site order, the rest of the tests for
+  // those, a site no nearer along the path than the best so far passed over
+  // first.
+  int cq[2 * rs::kMaxSites], cm[2 * rs::kMaxSites];
+  double cs[2 * rs::kMaxSites], cp2[2 * rs::kMaxSites];
+  int nc = 0;
+  for (int q = 1; q <= std::min(lt.idef, 2); ++q) {
+    const int n = std::clamp(ion.NLATTS(q), 0, rs::kMaxSites);
+    const double* ys = site(ion.YLATF, 1, q);
+    const double* yt = site(ion.YLATTF, 1, q);
+    for (int m = 0; m < n; ++m, ys += 3, yt += 3) {
       const double s = d(1) * (yt[0] - xpo(1)) + d(2) * (yt[1] - xpo(2)) + d(3) * (yt[2] - xpo(3));
-      if (s < smin) continue;
-      // Only a site nearer along the path than the best so far can be the partner.
-      if (!(s < best)) continue;
-      double p2 = 0.0;
-      for (int x = 1; x <= 3; ++x) {
-        const double c = xpo(x) + s * d(x) - yt[x - 1];
-        p2 += c * c;
-      }
-      // Far outside the radius needs no root: p2 above r^2 by more than
-      // rounding means sqrt(p2) >= r.
-      if (p2 > r2_far) continue;
-      const double p = std::sqrt(p2);
-      if (!(p < r)) continue;
+      const double c1 = xpo(1) + s * d(1) - yt[0];
+      const double c2 = xpo(2) + s * d(2) - yt[1];
+      const double c3 = xpo(3) + s * d(3) - yt[2];
+      double p2 = 0.0 + c1 * c1;
+      p2 += c2 * c2;
+      p2 += c3 * c3;
+      const bool keep = !(ys[0] < -1e9) && !(s < smin) && !(p2 > r2_far);
+      cq[nc] = q;
+      cm[nc] = m + 1;
+      cs[nc] = s;
+      cp2[nc] = p2;
+      nc += keep ? 1 : 0;
+    }
+  }
+  for (int c = 0; c < nc; ++c) {
+    const double s = cs[c];
+    if (!(s < best)) continue;
+    const double p = std::sqrt(cp2[c]);
+    if (!(p < r)) continue;
+    const int q = cq[c], m = cm[c];
+    const double* ys = site(ion.YLATF, m, q);
+    {
       const double depth = rotm(1, 1) * ys[0] + rotm(2, 1) * ys[1] + rotm(3, 1) * ys[2];
       if (depth < 0.0 || depth > tt) continue;
       // Not the last partner nor one of the recent ones.
