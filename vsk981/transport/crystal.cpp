@@ -39,6 +39,18 @@ bool near(const double* a, const double* b, double tol) {
   return std::fabs(a[0] - b[0]) < tol && std::fabs(a[1] - b[1]) < tol && std::fabs(a[2] - b[2]) < tol;
 }
 
+// cell_centre(x, alat) == rl, for a cell centre rl (units of alat): a point
+// well inside the cell or well outside it (by 0.001 alat, far beyond the
+// rounding of x - rl*alat) needs no division.
+bool in_cell(double x, double rl, double alat) {
+  const double off = std::fabs(x - rl * alat);
+  if (std::fabs(rl) < 1e6 && rl - std::floor(rl) == 0.5) {
+    if (off < 0.499 * alat) return true;
+    if (off > 0.501 * alat) return false;
+  }
+  return cell_centre(x, alat) == rl;
+}
+
 // Position of site m of class q in a site list (its three coordinates follow).
 const double* site(const SiteList& l, int m, int q) { return &l(1, m, q); }
 
@@ -329,7 +341,8 @@ void build_site_list(IonState& ion) {
       }
       if (held) continue;
       // A new atom: its own deviates. The cosine coordinate of a pair forms
-      // the sine too when the next coordinate is the pair's sine.
+      // the sine too when the next coordinate (of this atom or the next one)
+      // is the pair's sine.
       for (int x = 1; x <= 3; ++x) {
         const int t = 3 * (m - 1) + (x - 1);
         double h;
@@ -337,7 +350,7 @@ void build_site_list(IonState& ion) {
           h = sine_of[t];
         } else if (dev_sin[t]) {
           h = std::sin(twopi * dev_r5[t]);
-        } else if (x < 3 && dev_sin[t + 1]) {
+        } else if (t + 1 < 3 * nd && dev_sin[t + 1]) {
           ::sincos(twopi * dev_r5[t], &sine_of[t + 1], &h);
           have_sine[t + 1] = true;
           rad_of[t + 1] = std::sqrt(-2.0 * zl * std::log(dev_r4[t] + 1e-10));
@@ -441,7 +454,7 @@ bool find_partner(IonState& ion, int ai, Partner& hit) {
           const double off = xps(x) - ion.RLATT(x) * alat;
           inside = inside && off >= -0.501 * alat && off < 0.501 * alat;
         } else {
-          inside = inside && cell_centre(xps(x), alat) == ion.RLATT(x);
+          inside = inside && in_cell(xps(x), ion.RLATT(x), alat);
         }
       }
       if (!inside) continue;
