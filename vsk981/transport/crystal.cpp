@@ -255,12 +255,20 @@ void build_site_list(IonState& ion) {
     double drawn[rs::kMaxSites * 10];
     vsk::ranmar_fill(drawn, need);
     const double* next = drawn;
+    // The list's loop works on local copies of the pair state and of the
+    // cell, written back at its end.
+    const double* sc = sub_ok && lt.ltype >= 1 && lt.ltype <= 4 ? &lt.siteco(1, 1, ion.KTYP, lt.ltype, q) : nullptr;
+    const double rl[3] = {ion.RLATT(1), ion.RLATT(2), ion.RLATT(3)};
+    double* yf = &ion.YLATF(1, 1, q);
+    const double pvac = lt.idef != 1 ? tb.PVAC(ion.ID) : 0.0, pint = lt.idef != 1 ? tb.PINT(ion.ID) : 0.0;
+    std::int32_t kr = ion.KRAND;
+    double r4 = ion.R4, r5 = ion.R5;
     for (int m = 1; m <= nd; ++m) {
       // Occupancy: a vacant lattice site, or an interstitial position left empty.
       bool empty = false;
       if (lt.idef != 1) {
         const double u = *next++;
-        empty = q == 1 ? u <= tb.PVAC(ion.ID) : u > tb.PINT(ion.ID);
+        empty = q == 1 ? u <= pvac : u > pint;
       }
       for (int x = 1; x <= 3; ++x) {
         double delta = 0.0;
@@ -269,25 +277,26 @@ void build_site_list(IonState& ion) {
           if (idispl == 1) delta = 1.0 - 2.0 * u;
           else if (idispl == 2) delta = 0.5 - u;
         }
-        const double pos =
-            empty ? -1e10 : (lt.siteco(x, m, ion.KTYP, lt.ltype, q) + ion.RLATT(x) - 0.5 + delta) * alat;
-        ion.YLATF(x, m, q) = pos;
+        const int t = 3 * (m - 1) + (x - 1);
+        const double co = sc != nullptr ? sc[t] : lt.siteco(x, m, ion.KTYP, lt.ltype, q);
+        yf[t] = empty ? -1e10 : (co + rl[x - 1] - 0.5 + delta) * alat;
         // Gaussian thermal displacement: one Box-Muller pair serves two
         // coordinates, the cosine first.
-        const bool sine = ion.KRAND == 2;
+        const bool sine = kr == 2;
         if (!sine) {
-          ion.R4 = next[0];
-          ion.R5 = next[1];
+          r4 = next[0];
+          r5 = next[1];
           next += 2;
         }
-        ion.KRAND += 1;
-        if (ion.KRAND > 2) ion.KRAND = 1;
-        const int t = std::min(3 * (m - 1) + (x - 1), 3 * rs::kMaxSites - 1);
-        dev_r4[t] = ion.R4;
-        dev_r5[t] = ion.R5;
+        kr = kr + 1 > 2 ? 1 : kr + 1;
+        dev_r4[t] = r4;
+        dev_r5[t] = r5;
         dev_sin[t] = sine;
       }
     }
+    ion.KRAND = kr;
+    ion.R4 = r4;
+    ion.R5 = r5;
     const bool on_grid = cell_on_grid && sub_ok && grid.ok[ion.KTYP - 1][q - 1] && (q == 1 || idispl == 0) &&
                          n >= 0 && n <= lt.nsite(ion.KTYP, lt.ltype, q);
     tag.grid[q - 1] = on_grid;
