@@ -39,17 +39,21 @@ bool near(const double* a, const double* b, double tol) {
   return std::fabs(a[0] - b[0]) < tol && std::fabs(a[1] - b[1]) < tol && std::fabs(a[2] - b[2]) < tol;
 }
 
-// cell_centre(x, alat) == rl, for a cell centre rl (units of alat): a point
-// well inside the cell or well outside it (by 0.001 alat, far beyond the
-// rounding of x - rl*alat) needs no division.
-bool in_cell(double x, double rl, double alat) {
-  const double off = std::fabs(x - rl * alat);
-  if (std::fabs(rl) < 1e6 && rl - std::floor(rl) == 0.5) {
+// cell_centre(x, alat) == rl. For a cell centre rl (a half-integer of
+// moderate size, known to the caller: plain) a point well inside the cell or
+// well outside it (by 0.001 alat, far beyond the rounding of x - rl*alat)
+// needs no division.
+bool in_cell(double x, double rl, double alat, bool plain) {
+  if (plain) {
+    const double off = std::fabs(x - rl * alat);
     if (off < 0.499 * alat) return true;
     if (off > 0.501 * alat) return false;
   }
   return cell_centre(x, alat) == rl;
 }
+
+// Whether a cell centre is a half-integer of moderate size.
+bool plain_centre(double rl) { return std::fabs(rl) < 1e6 && rl - std::floor(rl) == 0.5; }
 
 // Position of site m of class q in a site list (its three coordinates follow).
 const double* site(const SiteList& l, int m, int q) { return &l(1, m, q); }
@@ -328,11 +332,11 @@ void build_site_list(IonState& ion) {
       const double* s = site(ion.YLATF, m, q);
       const bool empty = s[0] < -1e9;
       bool held = false;
+      const std::int8_t* k = on_grid ? grid.key[ion.KTYP - 1][q - 1][m - 1] : nullptr;
       for (int c = 0; c < 3 && !held; ++c) {
         int mm = 0;
         if (fast[c] && !empty) {
           const ListTag& t = *tags[c];
-          const std::int8_t* k = grid.key[ion.KTYP - 1][q - 1][m - 1];
           const int i = shift[c][0] + k[0], j = shift[c][1] + k[1], l = shift[c][2] + k[2];
           const int built = std::min(t.nbuilt[q - 1], nc[c]);
           if (i >= 0 && i < SiteGrid::kW && j >= 0 && j < SiteGrid::kW && l >= 0 && l < SiteGrid::kW) {
@@ -397,6 +401,7 @@ bool find_partner(IonState& ion, int ai, Partner& hit) {
   // Partner search: the first site ahead of the ion within the radius whose
   // point of closest approach lies in the current cell.
   const bool statlat = static_lattice();
+  const bool plain[3] = {plain_centre(ion.RLATT(1)), plain_centre(ion.RLATT(2)), plain_centre(ion.RLATT(3))};
   const double smin = statlat ? -0.005 : 0.0;
   const double tol = 0.49 * alat;
   const double tt = st.geomc.tt;
@@ -463,7 +468,7 @@ bool find_partner(IonState& ion, int ai, Partner& hit) {
           const double off = xps(x) - ion.RLATT(x) * alat;
           inside = inside && off >= -0.501 * alat && off < 0.501 * alat;
         } else {
-          inside = inside && in_cell(xps(x), ion.RLATT(x), alat);
+          inside = inside && in_cell(xps(x), ion.RLATT(x), alat, plain[x - 1]);
         }
       }
       if (!inside) continue;
