@@ -16,22 +16,32 @@ namespace vsk {
 // state from its rerun file instead).
 void rmarin(std::int32_t ijkl);
 
+// One step of the sequence on a lag table u (u[i - 1] is u(i)), its two lag
+// indices and its carry, the carry counted in units of unit: in reals
+// (unit 1) or in whole multiples of 2^-24. The wrap-arounds are selections
+// rather than branches: their outcome is random, and adding 0 changes no
+// value (no step yields -0).
+template <class Carry>
+inline double ranmar_step(double* u, int& i, int& j, Carry& c, Carry cd, Carry cm, double unit) {
+  double v = u[i - 1] - u[j - 1];
+  v += v < 0.0 ? 1.0 : 0.0;
+  u[i - 1] = v;
+  i = i == 1 ? 97 : i - 1;
+  j = j == 1 ? 97 : j - 1;
+  c -= cd;
+  c += c < Carry(0) ? cm : Carry(0);
+  v -= static_cast<double>(c) * unit;
+  v += v < 0.0 ? 1.0 : 0.0;
+  return v;
+}
+
 // One step of the generator: the next number into r.
-// The wrap-arounds are selections rather than branches: their outcome is
-// random, and adding 0 changes no value (no step yields -0).
 inline void ranmar(double& r) {
   rs::Raset1& g = rs::state().raset1;
-  double v = g.u(g.i97) - g.u(g.j97);
-  v += v < 0.0 ? 1.0 : 0.0;
-  g.u(g.i97) = v;
-  if (--g.i97 == 0) g.i97 = 97;
-  if (--g.j97 == 0) g.j97 = 97;
-  double c = g.c - g.cd;
-  c += c < 0.0 ? g.cm : 0.0;
-  g.c = c;
-  v -= c;
-  v += v < 0.0 ? 1.0 : 0.0;
-  r = v;
+  int i = g.i97, j = g.j97;
+  r = ranmar_step(g.u.data(), i, j, g.c, g.cd, g.cm, 1.0);
+  g.i97 = i;
+  g.j97 = j;
 }
 
 // The next n numbers of the sequence into out[0..n-1], as n calls of ranmar
@@ -42,45 +52,21 @@ inline void ranmar(double& r) {
 // the steps in reals.
 inline void ranmar_fill(double* out, int n) {
   rs::Raset1& g = rs::state().raset1;
-  double* u = g.u.data();  // u[i - 1] is u(i)
+  double* u = g.u.data();
   int i = g.i97, j = g.j97;
   constexpr double k24 = 16777216.0, k24i = 1.0 / 16777216.0;
-  const double c24 = g.c * k24, cd24 = g.cd * k24, cm24 = g.cm * k24;
-  const bool whole = c24 == static_cast<double>(static_cast<std::int32_t>(c24)) &&
-                     cd24 == static_cast<double>(static_cast<std::int32_t>(cd24)) &&
-                     cm24 == static_cast<double>(static_cast<std::int32_t>(cm24)) && c24 >= 0.0 &&
-                     c24 < k24 && cd24 >= 0.0 && cd24 < k24 && cm24 >= 0.0 && cm24 < k24;
-  if (whole) {
-    std::int32_t c = static_cast<std::int32_t>(c24);
-    const std::int32_t cd = static_cast<std::int32_t>(cd24), cm = static_cast<std::int32_t>(cm24);
-    for (int t = 0; t < n; ++t) {
-      double v = u[i - 1] - u[j - 1];
-      v += v < 0.0 ? 1.0 : 0.0;
-      u[i - 1] = v;
-      i = i == 1 ? 97 : i - 1;
-      j = j == 1 ? 97 : j - 1;
-      c -= cd;
-      c += c < 0 ? cm : 0;
-      v -= static_cast<double>(c) * k24i;
-      v += v < 0.0 ? 1.0 : 0.0;
-      out[t] = v;
-    }
+  auto whole = [&](double x) {
+    const double w = x * k24;
+    return w >= 0.0 && w < k24 && w == static_cast<double>(static_cast<std::int32_t>(w));
+  };
+  if (whole(g.c) && whole(g.cd) && whole(g.cm)) {
+    std::int32_t c = static_cast<std::int32_t>(g.c * k24);
+    const std::int32_t cd = static_cast<std::int32_t>(g.cd * k24), cm = static_cast<std::int32_t>(g.cm * k24);
+    for (int t = 0; t < n; ++t) out[t] = ranmar_step(u, i, j, c, cd, cm, k24i);
     g.c = static_cast<double>(c) * k24i;
   } else {
     double c = g.c;
-    const double cd = g.cd, cm = g.cm;
-    for (int t = 0; t < n; ++t) {
-      double v = u[i - 1] - u[j - 1];
-      v += v < 0.0 ? 1.0 : 0.0;
-      u[i - 1] = v;
-      i = i == 1 ? 97 : i - 1;
-      j = j == 1 ? 97 : j - 1;
-      c -= cd;
-      c += c < 0.0 ? cm : 0.0;
-      v -= c;
-      v += v < 0.0 ? 1.0 : 0.0;
-      out[t] = v;
-    }
+    for (int t = 0; t < n; ++t) out[t] = ranmar_step(u, i, j, c, g.cd, g.cm, 1.0);
     g.c = c;
   }
   g.i97 = i;
