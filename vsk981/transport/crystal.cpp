@@ -358,22 +358,23 @@ void build_site_list(IonState& ion) {
       // is the pair's sine.
       for (int x = 1; x <= 3; ++x) {
         const int t = 3 * (m - 1) + (x - 1);
-        double h;
+        auto radius = [&] { return std::sqrt(-2.0 * zl * std::log(dev_r4[t] + 1e-10)); };
+        double h, rad;
         if (dev_sin[t] && have_sine[t]) {
           h = sine_of[t];
+          rad = rad_of[t];
         } else if (dev_sin[t]) {
           h = std::sin(twopi * dev_r5[t]);
+          rad = radius();
         } else if (t + 1 < 3 * nd && dev_sin[t + 1]) {
           ::sincos(twopi * dev_r5[t], &sine_of[t + 1], &h);
+          rad = radius();
           have_sine[t + 1] = true;
-          rad_of[t + 1] = std::sqrt(-2.0 * zl * std::log(dev_r4[t] + 1e-10));
-          ion.YLATTF(x, m, q) = ion.YLATF(x, m, q) + rad_of[t + 1] * h;
-          continue;
+          rad_of[t + 1] = rad;
         } else {
           h = std::cos(twopi * dev_r5[t]);
+          rad = radius();
         }
-        const double rad = dev_sin[t] && have_sine[t] ? rad_of[t]
-                                                       : std::sqrt(-2.0 * zl * std::log(dev_r4[t] + 1e-10));
         ion.YLATTF(x, m, q) = ion.YLATF(x, m, q) + rad * h;
       }
     }
@@ -452,32 +453,30 @@ bool find_partner(IonState& ion, int ai, Partner& hit) {
     if (!(p < r)) continue;
     const int q = cq[c], m = cm[c];
     const double* ys = site(ion.YLATF, m, q);
-    {
-      const double depth = rotm(1, 1) * ys[0] + rotm(2, 1) * ys[1] + rotm(3, 1) * ys[2];
-      if (depth < 0.0 || depth > tt) continue;
-      // Not the last partner nor one of the recent ones.
-      if (near(ys, &ion.YLATOO(1), tol)) continue;
-      bool listed = false;
-      for (int j = 1; j <= nold && !listed; ++j) listed = near(ys, &ion.YLATO(1, j), tol);
-      if (listed) continue;
-      Vec3 xps;
-      bool inside = true;
-      for (int x = 1; x <= 3; ++x) {
-        xps(x) = (statlat && s < 0.005) ? xpo(x) : xpo(x) + s * d(x);
-        if (statlat) {
-          const double off = xps(x) - ion.RLATT(x) * alat;
-          inside = inside && off >= -0.501 * alat && off < 0.501 * alat;
-        } else {
-          inside = inside && in_cell(xps(x), ion.RLATT(x), alat, plain[x - 1]);
-        }
+    const double depth = rotm(1, 1) * ys[0] + rotm(2, 1) * ys[1] + rotm(3, 1) * ys[2];
+    if (depth < 0.0 || depth > tt) continue;
+    // Not the last partner nor one of the recent ones.
+    if (near(ys, &ion.YLATOO(1), tol)) continue;
+    bool listed = false;
+    for (int j = 1; j <= nold && !listed; ++j) listed = near(ys, &ion.YLATO(1, j), tol);
+    if (listed) continue;
+    Vec3 xps;
+    bool inside = true;
+    for (int x = 1; x <= 3; ++x) {
+      xps(x) = (statlat && s < 0.005) ? xpo(x) : xpo(x) + s * d(x);
+      if (statlat) {
+        const double off = xps(x) - ion.RLATT(x) * alat;
+        inside = inside && off >= -0.501 * alat && off < 0.501 * alat;
+      } else {
+        inside = inside && in_cell(xps(x), ion.RLATT(x), alat, plain[x - 1]);
       }
-      if (!inside) continue;
-      best = s;
-      bq = q;
-      bm = m;
-      bp = p;
-      bxps = xps;
     }
+    if (!inside) continue;
+    best = s;
+    bq = q;
+    bm = m;
+    bp = p;
+    bxps = xps;
   }
   if (bq == 0) return false;
 

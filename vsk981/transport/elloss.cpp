@@ -79,12 +79,10 @@ double local_loss(const LocalTable& t, std::int32_t ie, const ImpactRow& row, in
     const double llo = (*lg)(j, ie, k), lhi = (*lg)(j + 1, ie, k);
     constexpr double kNone = -std::numeric_limits<double>::infinity();
     if (llo > kNone && lhi > kNone) return std::exp(llo + w * (lhi - llo));
-  } else {
-    const double lo = t(ie, j, k), hi = t(ie, j + 1, k);
-    if (lo > 0.0 && hi > 0.0) return std::exp(std::log(lo) + w * (std::log(hi) - std::log(lo)));
   }
-  // A row without local loss: no logarithm; linear between the two rows.
   const double lo = t(ie, j, k), hi = t(ie, j + 1, k);
+  if (lg == nullptr && lo > 0.0 && hi > 0.0) return std::exp(std::log(lo) + w * (std::log(hi) - std::log(lo)));
+  // A row without local loss: no logarithm; linear between the two rows.
   return lo + w * (hi - lo);
 }
 
