@@ -32,7 +32,7 @@
 
 namespace ef {
 
-namespace detail {
+namespace explog {
 
 inline std::uint64_t bits(double x) { return std::bit_cast<std::uint64_t>(x); }
 inline double from_bits(std::uint64_t u) { return std::bit_cast<double>(u); }
@@ -156,11 +156,11 @@ inline int integer_kind(std::uint64_t iy) {
 // True for 0, inf and NaN (of either sign).
 inline bool zero_inf_nan(std::uint64_t i) { return 2 * i - 1 >= 2 * bits(kInf) - 1; }
 
-}  // namespace detail
+}  // namespace explog
 
 // e^x.
 inline double exp(double x) {
-  using namespace detail;
+  using namespace explog;
   const std::uint32_t abstop = top12(x) & 0x7ff;
   bool special = false;
   if (abstop - kTopTiny >= kTopBig - kTopTiny) [[unlikely]] {
@@ -179,7 +179,7 @@ inline double exp(double x) {
 // arguments of the ordinary range go through the kernel side by side.
 template <int n>
 inline void exp_n(const double* x, double* y) {
-  using namespace detail;
+  using namespace explog;
   bool plain = true;
   for (int i = 0; i < n; ++i) plain &= (top12(x[i]) & 0x7ff) - kTopTiny < kTopBig - kTopTiny;
   if (!plain) [[unlikely]] {
@@ -206,7 +206,7 @@ inline void exp_n(const double* x, double* y) {
 
 // Natural logarithm.
 inline double log(double x) {
-  using namespace detail;
+  using namespace explog;
   std::uint64_t ix = bits(x);
   const std::uint32_t top = static_cast<std::uint32_t>(ix >> 52);
   if (top - 0x001 >= 0x7ff - 0x001) [[unlikely]] {  // x <= 0, denormal, inf or NaN
@@ -222,7 +222,7 @@ inline double log(double x) {
 
 // x^y.
 inline double pow(double x, double y) {
-  using namespace detail;
+  using namespace explog;
   std::uint64_t sign_bias = 0;
   std::uint64_t ix = bits(x);
   const std::uint64_t iy = bits(y);

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace ef::detail {
+namespace ef::explog {
 
 inline constexpr int kExpBits = 7;  // 128 steps of 2^(1/128)
 inline constexpr double kInvLn2N = 0x1.71547652b82fep+7;   // 128/ln2
@@ -297,4 +297,4 @@ inline constexpr LogEntry kLogTable[128] = {
     {0x1.6c00000000000p-1, 0x1.5d5bddf596000p-2, -0x1.a0b2a08a465dcp-47},
 };
 
-}  // namespace ef::detail
+}  // namespace ef::explog

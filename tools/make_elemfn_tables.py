@@ -141,7 +141,7 @@ def main():
     w("")
     w("#include <cstdint>")
     w("")
-    w("namespace ef::detail {")
+    w("namespace ef::explog {")
     w("")
     w("inline constexpr int kExpBits = 7;  // 128 steps of 2^(1/128)")
     w("inline constexpr double kInvLn2N = %s;   // 128/ln2" % hexf(invln2n))
@@ -176,7 +176,7 @@ def main():
         w("    {%s, %s, %s}," % (hexf(invc), hexf(logc), hexf(tail)))
     w("};")
     w("")
-    w("}  // namespace ef::detail")
+    w("}  // namespace ef::explog")
     text = "\n".join(lines) + "\n"
     with open(out, "w") as f:
         f.write(text)

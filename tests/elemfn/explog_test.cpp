@@ -19,7 +19,7 @@ namespace {
 
 using eftest::Draw;
 using eftest::Ref;
-using ef::detail::bits;
+using ef::explog::bits;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
@@ -36,12 +36,12 @@ TEST(ExpLogTables, CorrectlyRoundedFromMpfr) {
     mpfr_set_d(h, hd, MPFR_RNDN);
     mpfr_sub(t, v, h, MPFR_RNDN);
     mpfr_div(t, t, h, MPFR_RNDN);
-    EXPECT_EQ(ef::detail::kExpTable[2 * j], bits(mpfr_get_d(t, MPFR_RNDN))) << j;
-    EXPECT_EQ(ef::detail::kExpTable[2 * j + 1] + (std::uint64_t(j) << 45), bits(hd)) << j;
+    EXPECT_EQ(ef::explog::kExpTable[2 * j], bits(mpfr_get_d(t, MPFR_RNDN))) << j;
+    EXPECT_EQ(ef::explog::kExpTable[2 * j + 1] + (std::uint64_t(j) << 45), bits(hd)) << j;
 
     // log(1/invc) as a multiple of 2^-42 and its tail; invc a multiple of
     // 2^-8 within a factor 2 of 1.
-    const auto& e = ef::detail::kLogTable[j];
+    const auto& e = ef::explog::kLogTable[j];
     EXPECT_EQ(e.invc * 256.0, std::trunc(e.invc * 256.0)) << j;
     EXPECT_TRUE(e.invc > 0.7 && e.invc < 1.42) << j;
     mpfr_set_d(v, e.invc, MPFR_RNDN);
@@ -59,18 +59,18 @@ TEST(ExpLogTables, CorrectlyRoundedFromMpfr) {
   mpfr_mul_2si(t, v, 42, MPFR_RNDN);
   mpfr_round(t, t);
   mpfr_mul_2si(t, t, -42, MPFR_RNDN);
-  EXPECT_EQ(ef::detail::kLn2Hi, mpfr_get_d(t, MPFR_RNDN));
+  EXPECT_EQ(ef::explog::kLn2Hi, mpfr_get_d(t, MPFR_RNDN));
   mpfr_sub(t, v, t, MPFR_RNDN);
-  EXPECT_EQ(ef::detail::kLn2Lo, mpfr_get_d(t, MPFR_RNDN));
+  EXPECT_EQ(ef::explog::kLn2Lo, mpfr_get_d(t, MPFR_RNDN));
   mpfr_div_si(v, v, 128, MPFR_RNDN);
   mpfr_mul_2si(t, v, 42, MPFR_RNDN);
   mpfr_round(t, t);
   mpfr_mul_2si(t, t, -42, MPFR_RNDN);
-  EXPECT_EQ(ef::detail::kLn2HiN, mpfr_get_d(t, MPFR_RNDN));
+  EXPECT_EQ(ef::explog::kLn2HiN, mpfr_get_d(t, MPFR_RNDN));
   mpfr_sub(t, v, t, MPFR_RNDN);
-  EXPECT_EQ(ef::detail::kLn2LoN, mpfr_get_d(t, MPFR_RNDN));
+  EXPECT_EQ(ef::explog::kLn2LoN, mpfr_get_d(t, MPFR_RNDN));
   mpfr_ui_div(t, 1, v, MPFR_RNDN);
-  EXPECT_EQ(ef::detail::kInvLn2N, mpfr_get_d(t, MPFR_RNDN));
+  EXPECT_EQ(ef::explog::kInvLn2N, mpfr_get_d(t, MPFR_RNDN));
   mpfr_clears(v, t, h, static_cast<mpfr_ptr>(nullptr));
 }
 
