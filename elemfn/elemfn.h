@@ -7,3 +7,4 @@
 // order, so the same arguments give the same bits on every machine, with
 // every compiler that keeps -ffp-contract=off, and in flush-to-zero mode.
 #pragma once
+#include "elemfn/trig.h"
