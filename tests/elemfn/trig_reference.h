@@ -125,6 +125,29 @@ double near_pio2(Points& p) {
   return (p.next() & 1) ? -x : x;
 }
 
+// The doubles nearest to k*pi/2 (correctly rounded by MPFR), k drawn
+// log-uniform in [2^klo, 2^khi), moved by up to 3 ulps. Below 2^20*pi/2 they
+// are the arguments the finer pieces of the three-piece reduction exist for;
+// beyond, about 50 bits cancel in every one of them.
+template <int klo, int khi>
+double nearest_kpio2(Points& p) {
+  struct Pio2 {
+    mpfr_t pio2, t;
+    Pio2() {
+      mpfr_init2(pio2, 300);
+      mpfr_init2(t, 300);
+      mpfr_const_pi(pio2, MPFR_RNDN);
+      mpfr_div_2ui(pio2, pio2, 1, MPFR_RNDN);
+    }
+    ~Pio2() { mpfr_clears(pio2, t, static_cast<mpfr_ptr>(nullptr)); }
+  };
+  static Pio2 c;
+  const double k = std::floor(std::exp2(klo + (khi - klo) * p.unit()));
+  mpfr_mul_d(c.t, c.pio2, k, MPFR_RNDN);
+  const double x = Points::near(mpfr_get_d(c.t, MPFR_RNDN), static_cast<std::int64_t>(p.next() % 7) - 3);
+  return (p.next() & 1) ? -x : x;
+}
+
 inline std::vector<Range> angle_ranges() {
   return {
       {"[0, 2pi) uniform", [](Points& p) { return p.uniform(0.0, 6.283185307179586); }},
@@ -133,6 +156,8 @@ inline std::vector<Range> angle_ranges() {
       {"|x| in [2^-30, 1) log-uniform", [](Points& p) { return p.log_uniform(-30, 0, true); }},
       {"near k*pi/2, k < 2^10", near_pio2<10>},
       {"near k*pi/2, k < 2^20", near_pio2<20>},
+      {"3 ulps from nearest k*pi/2, k < 2^20", nearest_kpio2<0, 20>},
+      {"3 ulps from nearest k*pi/2, 2^21 <= k < 2^50", nearest_kpio2<21, 50>},
       {"|x| in [1, 2^20*pi/2) log-uniform", [](Points& p) { return p.log_uniform(0, 20.65, true); }},
       {"|x| in [2^20, 2^1024) log-uniform", [](Points& p) { return p.log_uniform(20, 1023.99, true); }},
   };
