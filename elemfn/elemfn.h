@@ -9,3 +9,4 @@
 #pragma once
 
 #include "elemfn/explog.h"
+#include "elemfn/trig.h"
