@@ -230,7 +230,9 @@ double tan(double x) {
 }
 
 // acos x = pi/2 - asin x near 0 (|x| < 1/2), and 2*asin(sqrt((1 - |x|)/2))
-// beyond, with asin t = t + t^3*R(t^2), R a rational minimax form.
+// beyond (pi minus that for negative x), with asin t = t + t^3*R(t^2), R a
+// rational minimax form. The leading subtraction is kept exact, so that
+// only the last addition rounds at the scale of the result.
 double acos(double x) {
   constexpr double kPi = 0x1.921fb54442d18p+1, kPio2Hi = 0x1.921fb54442d18p+0, kPio2Lo = 0x1.1a62633145c07p-54;
   constexpr double pS0 = 0x1.5555555555555p-3, pS1 = -0x1.4d61203eb6f7dp-2, pS2 = 0x1.9c1550e884455p-3,
@@ -252,21 +254,26 @@ double acos(double x) {
   if (ix < 0x3fe00000u) {  // |x| < 1/2
     if (ix <= 0x3c600000u) return kPio2Hi + kPio2Lo;  // |x| <= 2^-57
     const double r = ratio(x * x);
-    return kPio2Hi - (x - (kPio2Lo - x * r));
+    // pi/2 - x as hi + e exactly (|x| < pi/2), then the small terms.
+    const double hi = kPio2Hi - x;
+    const double e = (kPio2Hi - hi) - x;
+    return hi + (e + (kPio2Lo - x * r));
   }
-  if (negative) {  // x <= -1/2
-    const double z = (1.0 + x) * 0.5;
-    const double s = std::sqrt(z);
-    const double w = ratio(z) * s - kPio2Lo;
-    return kPi - 2.0 * (s + w);
-  }
-  // x >= 1/2: sqrt(z) as df (its high 32 bits) + c, to keep the last bit.
-  const double z = (1.0 - x) * 0.5;
+  // |x| >= 1/2: acos |x| = 2*asin(s), s = sqrt(z), z = (1 - |x|)/2, with s
+  // as df (its high 32 bits, df*df exact) + c, c = (z - df*df)/(s + df), so
+  // that asin s = df + w, w = s*p/q + c, taken over one division.
+  const double z = (1.0 - (negative ? -x : x)) * 0.5;
   const double s = std::sqrt(z);
   const double df = detail::from_bits(detail::bits(s) & 0xffffffff00000000ull);
-  const double c = (z - df * df) / (s + df);
-  const double w = ratio(z) * s + c;
-  return 2.0 * (df + w);
+  const double sd = s + df;
+  const double p = z * (pS0 + z * (pS1 + z * (pS2 + z * (pS3 + z * (pS4 + z * pS5)))));
+  const double q = 1.0 + z * (qS1 + z * (qS2 + z * (qS3 + z * qS4)));
+  const double w = (p * s * sd + (z - df * df) * q) / (q * sd);
+  if (!negative) return 2.0 * (df + w);
+  // x <= -1/2: pi - 2*df as hi + e exactly (2*df <= 1 < pi), then the small terms.
+  const double hi = kPi - 2.0 * df;
+  const double e = (kPi - hi) - 2.0 * df;
+  return hi + (e + 2.0 * (kPio2Lo - w));
 }
 
 // A first guess good to 5 bits from the exponent divided by 3, a polynomial

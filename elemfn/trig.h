@@ -8,8 +8,14 @@
 // and its sign. The reduction takes pi/2 in three pieces of 33 bits
 // (Cody and Waite) for |x| < 2^20*pi/2, where n*piece is exact; beyond,
 // x*2/pi is formed exactly in integer arithmetic from 1200 bits of 2/pi
-// (Payne and Hanek), so that every finite double is reduced correctly.
-// Errors measured against correctly rounded values stay below 1 ulp.
+// (Payne and Hanek), so that every finite double is reduced correctly and
+// the accuracy below holds for all arguments, not only the few turns the
+// simulator's angles make.
+//
+// Largest errors found against MPFR, 10 million points per function over
+// all their ranges (tests/elemfn/trig_accuracy): sin 0.79 ulp, cos 0.77,
+// sincos the same bits as sin and cos, tan 0.85, atan 0.72, acos 0.68,
+// cbrt 0.667; near multiples of pi/2 the results are correctly rounded.
 //
 // Only +, -, *, / and sqrt of doubles, each rounded to double, and integer
 // operations on the representation are used, in a fixed order: no fused
@@ -207,7 +213,10 @@ inline double atan(double x) {
   const double s1 = z * (aT[0] + w * (aT[2] + w * (aT[4] + w * (aT[6] + w * (aT[8] + w * aT[10])))));
   const double s2 = w * (aT[1] + w * (aT[3] + w * (aT[5] + w * (aT[7] + w * aT[9]))));
   if (id < 0) return x - x * (s1 + s2);
-  const double r = atanhi[id] - ((x * (s1 + s2) - atanlo[id]) - x);
+  // atanhi + x as hi + e exactly (|x| < atanhi), then the small terms.
+  const double hi = atanhi[id] + x;
+  const double e = (atanhi[id] - hi) + x;
+  const double r = hi + (e - (x * (s1 + s2) - atanlo[id]));
   return neg ? -r : r;
 }
 

@@ -1,6 +1,7 @@
 // Speed of the trigonometric functions beside the C library's, on the
 // argument ranges of the simulator: nanoseconds per call over a table of
-// 4096 arguments, the two forms run alternately, the best of the rounds.
+// 4096 arguments, the two forms run alternately in short rounds, the best
+// of the rounds (31 by default).
 // Run by hand, pinned to one core:  taskset -c 3 ./trig_bench [rounds]
 #include <chrono>
 #include <cmath>
@@ -13,7 +14,7 @@
 namespace {
 
 constexpr int kN = 4096;
-constexpr int kRepeat = 500;  // passes over the table per timing
+constexpr int kRepeat = 100;  // passes over the table per timing
 
 struct Table {
   const char* name;
@@ -57,7 +58,7 @@ void compare(const char* fname, const Table& t, int rounds, F ours, G libc) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int rounds = argc > 1 ? std::atoi(argv[1]) : 7;
+  const int rounds = argc > 1 ? std::atoi(argv[1]) : 31;
   const double twopi = 6.283185307179586;
   const Table angles[] = {
       {"[0, 2pi)", draw(0.0, twopi, 1)},
