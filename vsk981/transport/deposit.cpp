@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "elemfn/elemfn.h"
 #include "records/records.h"
 #include "vsk981/transport/loop.h"
 #include "vsk981/transport/tables.h"
@@ -41,7 +42,7 @@ void check_lateral_width() {
 
 double damage_energy(double er, double fdv, double kdv) {
   const double e = fdv * er;
-  const double g = e + 0.4 * std::pow(e, 0.75) + 3.4 * std::pow(e, 1.0 / 6.0);
+  const double g = e + 0.4 * ef::pow(e, 0.75) + 3.4 * ef::pow(e, 1.0 / 6.0);
   return er / (1.0 + kdv * g);
 }
 
