@@ -176,7 +176,10 @@ inline double exp(double x) {
 }
 
 // exp of n arguments: y[i] = exp(x[i]), with exactly the digits of exp; the
-// arguments of the ordinary range go through the kernel side by side.
+// arguments of the ordinary range go through the kernel side by side. This
+// serves throughput (many independent arguments); where each result feeds
+// the next step, as in the closest-approach iteration, the single exp of each
+// term is quicker, the processor overlapping the terms by itself.
 template <int n>
 inline void exp_n(const double* x, double* y) {
   using namespace explog;

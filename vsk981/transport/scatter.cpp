@@ -34,20 +34,15 @@ void mag92(double eps, double& b, int iopt, double& c2h, double& s2h, double& ct
   double v = 0.0, w = 0.0;
   for (int pass = 1;; ++pass) {
     ++nit;
-    // The screening terms exp(-bv(j) r), 0 beyond the exponent 100; the four
-    // of the usual table side by side.
-    double t[5], ex[5];
-    for (int j = 0; j < nexp; ++j) t[j] = -(pot.bv(j + 1, iopt) * r);
-    if (nexp == 4) {
-      ef::exp_n<4>(t, ex);
-    } else {
-      for (int j = 0; j < nexp; ++j) ex[j] = ef::exp(t[j]);
-    }
+    // Each pass waits for the last one's r, so the time goes in the chain of
+    // one pass: the terms' exponentials one by one overlap in the processor
+    // and are quicker here than the form for several arguments at once.
     double phi = 0.0, dphi = 0.0;
     for (int j = 1; j <= nexp; ++j) {
-      const double e = -t[j - 1] > 100.0 ? 0.0 : ex[j - 1];
-      phi += pot.cv(j, iopt) * e;
-      dphi += pot.cv(j, iopt) * pot.bv(j, iopt) * e;
+      const double t = pot.bv(j, iopt) * r;
+      const double ex = t > 100.0 ? 0.0 : ef::exp(-t);
+      phi += pot.cv(j, iopt) * ex;
+      dphi += pot.cv(j, iopt) * pot.bv(j, iopt) * ex;
     }
     v = phi / r;
     w = v / r + dphi / r;
