@@ -239,10 +239,13 @@ double acos(double x) {
                    pS3 = -0x1.48228b5688f3bp-5, pS4 = 0x1.9efe07501b288p-11, pS5 = 0x1.23de10dfdf709p-15;
   constexpr double qS1 = -0x1.33a271c8a2d4bp+1, qS2 = 0x1.02ae59c598ac8p+1, qS3 = -0x1.6066c1b8d0159p-1,
                    qS4 = 0x1.3b8c5b12e9282p-4;
-  auto ratio = [&](double z) {
-    const double p = z * (pS0 + z * (pS1 + z * (pS2 + z * (pS3 + z * (pS4 + z * pS5)))));
-    const double q = 1.0 + z * (qS1 + z * (qS2 + z * (qS3 + z * qS4)));
-    return p / q;
+  // Numerator and denominator of R, in powers of z^2 and z^4 (short
+  // chains of dependent operations: the division waits for both).
+  auto numer = [&](double z, double z2, double z4) {
+    return z * ((pS0 + z * pS1) + z2 * (pS2 + z * pS3) + z4 * (pS4 + z * pS5));
+  };
+  auto denom = [&](double z, double z2, double z4) {
+    return (1.0 + z * qS1) + z2 * (qS2 + z * qS3) + z4 * qS4;
   };
   const std::uint64_t b = detail::bits(x);
   const std::uint32_t ix = detail::high_abs(x);
@@ -253,27 +256,35 @@ double acos(double x) {
   }
   if (ix < 0x3fe00000u) {  // |x| < 1/2
     if (ix <= 0x3c600000u) return kPio2Hi + kPio2Lo;  // |x| <= 2^-57
-    const double r = ratio(x * x);
+    const double z = x * x, z2 = z * z, z4 = z2 * z2;
+    const double r = numer(z, z2, z4) / denom(z, z2, z4);
     // pi/2 - x as hi + e exactly (|x| < pi/2), then the small terms.
     const double hi = kPio2Hi - x;
     const double e = (kPio2Hi - hi) - x;
     return hi + (e + (kPio2Lo - x * r));
   }
-  // |x| >= 1/2: acos |x| = 2*asin(s), s = sqrt(z), z = (1 - |x|)/2, with s
-  // as df (its high 32 bits, df*df exact) + c, c = (z - df*df)/(s + df), so
-  // that asin s = df + w, w = s*p/q + c, taken over one division.
+  // |x| >= 1/2: acos |x| = 2*asin(s), s = sqrt(z), z = (1 - |x|)/2. Here R
+  // is a tenth of the result and wants its last bits: nested forms.
   const double z = (1.0 - (negative ? -x : x)) * 0.5;
   const double s = std::sqrt(z);
-  const double df = detail::from_bits(detail::bits(s) & 0xffffffff00000000ull);
-  const double sd = s + df;
   const double p = z * (pS0 + z * (pS1 + z * (pS2 + z * (pS3 + z * (pS4 + z * pS5)))));
   const double q = 1.0 + z * (qS1 + z * (qS2 + z * (qS3 + z * qS4)));
+  if (negative) {
+    // x <= -1/2: pi - 2*s as hi + e exactly (2*s <= 1 < pi), then the small
+    // terms; the rounding of s counts an eighth of an ulp of the result at
+    // most, and R divides while the square root is formed.
+    const double r = p / q;
+    const double hi = kPi - 2.0 * s;
+    const double e = (kPi - hi) - 2.0 * s;
+    return hi + (e + 2.0 * (kPio2Lo - s * r));
+  }
+  // x >= 1/2: the result is near 2*s, whose rounding matters in full: s as
+  // df (its high 32 bits, df*df exact) + c, c = (z - df*df)/(s + df), so
+  // that asin s = df + w, w = s*p/q + c, taken over one division.
+  const double df = detail::from_bits(detail::bits(s) & 0xffffffff00000000ull);
+  const double sd = s + df;
   const double w = (p * s * sd + (z - df * df) * q) / (q * sd);
-  if (!negative) return 2.0 * (df + w);
-  // x <= -1/2: pi - 2*df as hi + e exactly (2*df <= 1 < pi), then the small terms.
-  const double hi = kPi - 2.0 * df;
-  const double e = (kPi - hi) - 2.0 * df;
-  return hi + (e + 2.0 * (kPio2Lo - w));
+  return 2.0 * (df + w);
 }
 
 // A first guess good to 5 bits from the exponent divided by 3, a polynomial

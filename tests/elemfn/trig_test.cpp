@@ -357,7 +357,7 @@ std::uint64_t checksum() {
 
 // The bits of the first build on x86-64 (GCC 12, -O2). GCC at -O3 and
 // Clang must give them too, as must every IEEE-754 machine.
-constexpr std::uint64_t kChecksum = 0x2d01a73f588c6950ull;
+constexpr std::uint64_t kChecksum = 0x11d702d31e5b73daull;
 
 TEST(Trig, ChecksumOfFixedResults) { EXPECT_EQ(checksum(), kChecksum) << std::hex << checksum(); }
 
