@@ -52,8 +52,9 @@ void channeling_tables() {
 
       // Mean dechanneling depth in depth intervals, interval i at its upper
       // edge, weighted with the same events (so within the depth table).
+      // A cell outside the symmetry region (n = -1, no events) has none.
       int m = 0;
-      if (n != 0) {
+      if (n > 0) {
         double a = 0.0;
         for (int i = 1; i <= rs::kDepthBins; ++i) a += dechmp(i, ui, uj) / w * cw * i;
         if (a != 0.0) m = int_part(a / cw);
