@@ -304,7 +304,8 @@ TEST_F(Surface, ExhaustedFreeFlightIsTakenBack) {
 // the cell where its flight began, on that cell's sublattice, and the next
 // step searches that cell's own site list with its own counts. The cell C0
 // (0..alat in x and y, alat..2 alat in z, centre (0.5, 0.5, 1.5)) is on
-// sublattice 1; its neighbour below the surface, (-0.5, 0.5, 1.5), on 2.
+// sublattice 1; the cell beyond its surface face x = 0, (-0.5, 0.5, 1.5),
+// on 2.
 
 class CrystalReflection : public Surface {
  protected:
@@ -436,7 +437,7 @@ TEST_F(CrystalReflection, AfterAShiftIntoAnotherCell) {
   ion.ICOLLS = 2;
   ion.IRL = 1;
   const tr::Vec3 back{{0.1, 0.6, std::sqrt(0.63)}};
-  build_list_with_stale_entry(tr::Vec3{{0.0, 1.5, 3.4}}, back);
+  build_list_with_stale_entry(tr::Vec3{{0.0, 1.3, 3.0 + 0.5 * std::sqrt(0.63)}}, back);
   for (int x = 1; x <= 3; ++x) ion.XP(x) = tb.XPO(x) + 0.52 * tb.COSDO(x);
   ion.COSD = {{0.2, 0.5, std::sqrt(0.71)}};
   tr::time_integral_shift(ion, 0.01, tb.COSDO);
