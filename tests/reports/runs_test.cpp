@@ -7,6 +7,7 @@
 // they are committed; they change only on purpose.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -112,19 +113,21 @@ TEST(WholeRuns, SplitWeightsKeepTheMeanDechannelingDepthsWithinTheIntervals) {
   fs::remove_all(work);
   fs::create_directories(work);
   const fs::path src = fs::path(VSK_SOURCE_DIR) / "tests/reports/fixtures";
-  for (const char* ext : {".IN", ".DAT"}) fs::copy_file(src / (std::string("B10E") + ext), work / (std::string("B10E") + ext));
+  for (const char* ext : {".IN", ".DAT"})
+    fs::copy_file(src / (std::string("B10E") + ext), work / (std::string("B10E") + ext));
   fs::current_path(work);
-  const auto r = vsktest::run_program(VSK981_PROGRAM, vsktest::slurp("B10E.IN"));
+  const auto run = vsktest::run_program(VSK981_PROGRAM, vsktest::slurp("B10E.IN"));
   const std::string report = vsktest::slurp("B10E.OUT");
   const auto file2d = rptest::split_lines(vsktest::slurp("B10E.2D"));
   fs::current_path(here);
-  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
 
   const auto channeled = cell_table(report, "  CHANNELED PARTICLES/NH  * 1000");
   const auto dechanneled = cell_table(report, "  DECHANNELED PARTICLES/NH  * 1000");
   const auto depths = cell_table(report, "  MEAN DECHANNELING DEPTHS / CW");
-  ASSERT_EQ(depths.size(), 13u);
+  ASSERT_EQ(channeled.size(), 13u);
   ASSERT_EQ(dechanneled.size(), 13u);
+  ASSERT_EQ(depths.size(), 13u);
   int with_depth = 0;
   for (int r = 0; r < 13; ++r) {
     ASSERT_EQ(depths[r].size(), 13u);
@@ -153,7 +156,8 @@ TEST(WholeRuns, SplitWeightsKeepTheMeanDechannelingDepthsWithinTheIntervals) {
         std::snprintf(buf, sizeof buf, "%6d", v);
         want += buf;
       }
-      EXPECT_EQ(file2d[file2d.size() - 39 + 3 * r + t], want) << r << " " << t;  // a trailing 2X adds nothing
+      // A trailing 2X adds nothing to a line.
+      EXPECT_EQ(file2d[file2d.size() - 39 + 3 * r + t], want) << "uj " << r - 6 << ", table " << t + 1;
     }
   }
 }
