@@ -20,10 +20,11 @@ nrow=$(head -n 1 B10O.1D1 | awk '{print $2}')
 [ "$(wc -l < B10O.PRF)" -eq $((2 * nrow)) ] || fail "B10O.PRF does not hold two lines for each of $nrow intervals"
 # The converted profile holds the part of the dose that stopped in the
 # target: its integral (concentration in cm^-3 times the interval width in
-# cm) is 1e15 cm^-2 times the stopped fraction 1 - Y - T of the report, to
-# the rounding of the printed values (the per-history profile of the dialog's
-# run, inorm 2, with the yield answer 0; the report's yield would give
-# (1 - Y)^2 of the dose, 2.3 % short here).
+# cm) is 1e15 cm^-2 times the stopped fraction 1 - Y - T of the report, within
+# 0.3 % (the profile prints 3 digits, the yields count whole ions): the
+# per-history profile of the dialog's run, inorm 2, with the yield answer 0.
+# The report's yield as the answer would give (1 - Y)^2 of the dose, 2.3 %
+# short here.
 [ "$(sed -n 16p B10O.DAT | cut -c11-15)" = "    2" ] || fail "B10O.DAT record 16 does not normalise per history (inorm 2)"
 y=$(sed -n 's/.*BACKSCATTERING YIELD=\([0-9.E+-]*\).*/\1/p' B10O.OUT | head -n 1)
 t=$(sed -n 's/.*TRANSMISSION YIELD=\([0-9.E+-]*\).*/\1/p' B10O.OUT | head -n 1)
@@ -35,8 +36,8 @@ awk -v y="$y" -v t="$t" '
   END {
     s = 1 - y - t
     if (y <= 0.01) { print "the example backscatters too little to tell the yield answers apart: Y = " y; exit 1 }
-    if (p < s * 0.999 || p > s * 1.001) { print "B10O.1D1 integrates to " p ", not the stopped fraction " s; exit 1 }
-    if (c < 1e15 * s * 0.998 || c > 1e15 * s * 1.002) { print "B10O.PRF integrates to " c " cm^-2, not 1e15 x " s; exit 1 }
+    if (p < s * 0.997 || p > s * 1.003) { print "B10O.1D1 integrates to " p ", not the stopped fraction " s; exit 1 }
+    if (c < 1e15 * s * 0.997 || c > 1e15 * s * 1.003) { print "B10O.PRF integrates to " c " cm^-2, not 1e15 x " s; exit 1 }
     printf "bundled example: the converted profile holds %.4e cm^-2 = 1e15 x %.4f (stopped fraction)\n", c, s
   }' B10O.1D1 B10O.PRF || fail "the converted profile does not hold the stopped part of the dose"
 echo "bundled example: all files present"
