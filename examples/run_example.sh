@@ -32,10 +32,13 @@ echo "   wrote B10O.IN and B10O.DAT (dialog console in vsku04.log)"
 echo "== vsk981: the simulation"
 "$build/vsk981/vsk981" < B10O.IN
 
-# The converter asks for the backscattering yield, which the report gives.
+# The converter keeps dose x (1 - yield) in the target. The dialog's run
+# normalises its profile per ion history (inorm 2): it already integrates to
+# the fraction of the ions that stopped in the target, so the yield answer
+# is 0 here (the report's yield would take the backscattered ions off twice).
 yield=$(sed -n 's/.*BACKSCATTERING YIELD=\([0-9.E+-]*\).*/\1/p' B10O.OUT | head -n 1)
-echo "== zelkon: boron concentration for 1e15 cm^-2 (backscattering yield $yield)"
-printf 'B10O.1D1\nB10O.PRF\n1\n%s\n1e15\n' "$yield" | "$build/zelkon/zelkon" > zelkon.log
+echo "== zelkon: boron concentration for 1e15 cm^-2 (per-history profile: yield answer 0; the report's yield is $yield)"
+printf 'B10O.1D1\nB10O.PRF\n1\n0\n1e15\n' | "$build/zelkon/zelkon" > zelkon.log
 echo "   wrote B10O.PRF (converter console in zelkon.log)"
 
 echo

@@ -56,15 +56,16 @@ TEST(ChannelingTables, CellRules) {
   dechmp(4, 2, 3) = 12.0;
   // (-3, 2): channeled ions, none dechanneled: 100000.
   chan(-3, 2, 1) = 5;
-  // (1, -1): 2.9996 weighted events in interval 3 count 3 (1.001 x 2.9996 =
-  // 3.0026); a = 2.9996/3 cw 3 = 29.996, a/cw = 2.9996: 2 intervals.
+  // (1, -1): 2.9996 weighted events in interval 3 count 3 (a total within
+  // 0.001 of a whole number); the mean weighs with the same events: a =
+  // 2.9996/2.9996 cw 3 = 3 cw, 3 intervals.
   dechmp(3, 1, -1) = 2.9996;
   // (5, 1): 1 event in interval 2 and 3 in interval 5: n = 4, a = (1/4 2 +
   // 3/4 5) cw = 4.25 cw: 4 intervals.
   dechmp(2, 5, 1) = 1.0;
   dechmp(5, 5, 1) = 3.0;
-  // (-1, 5): 2 events of weight 0.6 in intervals 1 and 2: each 0.6006
-  // truncates to 0, so n = 0 and no depth.
+  // (-1, 5): 2 events of weight 0.6 in intervals 1 and 2 add up to 1.2:
+  // n = 1 (1 per 1000), mean a = (0.6/1.2 1 + 0.6/1.2 2) cw = 1.5 cw: 1.
   dechmp(1, -1, 5) = 0.6;
   dechmp(2, -1, 5) = 0.6;
   // Axis cell (0, 3), filled here by hand (no ion enters it): counts
@@ -83,7 +84,8 @@ TEST(ChannelingTables, CellRules) {
       }
   set(c1, 2, 3, 30), set(c2, 2, 3, 12), set(dk, 2, 3, 4);
   set(c1, -3, 2, 5), set(dk, -3, 2, 100000);
-  set(c2, 1, -1, 3), set(dk, 1, -1, 2);
+  set(c2, 1, -1, 3), set(dk, 1, -1, 3);
+  set(c2, -1, 5, 1), set(dk, -1, 5, 1);
   set(c2, 5, 1, 4), set(dk, 5, 1, 4);
   set(c1, 0, 3, 7), set(c2, 0, 3, 2), set(dk, 0, 3, 2);
   EXPECT_EQ(report_text(rp::channeling_tables), tables(c1, c2, dk));
@@ -93,6 +95,59 @@ TEST(ChannelingTables, CellRules) {
   EXPECT_EQ(s.dechan.dechmk(-3, 2), 100000);
   EXPECT_EQ(chan(-6, -6, 1), -1);
   EXPECT_EQ(dechmp(3, 1, -1), 2.9996);
+}
+
+TEST(ChannelingTables, SplitWeightsCountOverTheCell) {
+  // Split copies of weight 1/2 dechanneling in one cell (1000 histories, cw =
+  // 1): two in interval 10, one each in 20, 399 and 400, so 1, 0.5, 0.5 and
+  // 0.5 by interval. The cell's total 2.5 counts 2 dechanneled ions (taken
+  // interval by interval only the 1 of interval 10 would count), and the mean
+  // over the same weights is (1 10 + 0.5 20 + 0.5 399 + 0.5 400)/2.5 =
+  // 419.5/2.5 = 167.8: interval 167 (divided by the 1 whole ion it would be
+  // 419.5, beyond the 400 intervals). With 4 halves more in interval 30 the
+  // total 4.5 counts 4, the mean 479.5/4.5 = 106.6: 106.
+  auto& s = rptest::fresh("HALF");
+  s.initc.nh = 1000;
+  s.cwidth.cw = 1.0;
+  auto& dechmp = s.dechan.dechmp;
+  dechmp(10, 2, -2) = 0.5 + 0.5;
+  dechmp(20, 2, -2) = 0.5;
+  dechmp(399, 2, -2) = 0.5;
+  dechmp(400, 2, -2) = 0.5;
+  s.chan.chan(2, -2, 1) = 3;  // three ions of the cell stayed channeled
+  report_text(rp::channeling_tables);
+  EXPECT_EQ(s.chan.chan(2, -2, 2), 2);
+  EXPECT_EQ(s.dechan.dechmk(2, -2), 167);
+  EXPECT_EQ(s.chan.chan(2, -2, 1), 3);
+
+  auto& t = rptest::fresh("HAL2");
+  t.initc.nh = 1000;
+  t.cwidth.cw = 1.0;
+  t.dechan.dechmp(10, 2, -2) = 1.0;
+  t.dechan.dechmp(20, 2, -2) = 0.5;
+  t.dechan.dechmp(30, 2, -2) = 2.0;
+  t.dechan.dechmp(399, 2, -2) = 0.5;
+  t.dechan.dechmp(400, 2, -2) = 0.5;
+  report_text(rp::channeling_tables);
+  EXPECT_EQ(t.chan.chan(2, -2, 2), 4);
+  EXPECT_EQ(t.dechan.dechmk(2, -2), 106);
+}
+
+TEST(ChannelingTables, WholeCountsAsTheyAre) {
+  // Whole counts give the sum of the intervals, also beyond 1000 ions in a
+  // cell (a factor 1.001 on the total would make 1000 ions 1001); with nh =
+  // 1000 the table prints the count itself. Interval 5 holds 999 ions,
+  // interval 6 holds 1: mean (999 5 + 6)/1000 = 5.001, 5.
+  auto& s = rptest::fresh("WHOL");
+  s.initc.nh = 1000;
+  s.dechan.dechmp(5, 3, 1) = 999.0;
+  s.dechan.dechmp(6, 3, 1) = 1.0;
+  s.dechan.dechmp(7, -3, -1) = 600.5;  // 600 whole ions and a half
+  report_text(rp::channeling_tables);
+  EXPECT_EQ(s.chan.chan(3, 1, 2), 1000);
+  EXPECT_EQ(s.dechan.dechmk(3, 1), 5);
+  EXPECT_EQ(s.chan.chan(-3, -1, 2), 600);
+  EXPECT_EQ(s.dechan.dechmk(-3, -1), 7);
 }
 
 TEST(ChannelingTables, PerThousandHistoriesTruncates) {

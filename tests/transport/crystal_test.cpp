@@ -747,15 +747,16 @@ TEST_F(Partner, TimeIntegralShiftAndTheEndOfTheCollision) {
   EXPECT_EQ(ion.RLATT, (tr::Vec3{-0.5, 0.5, 0.5}));
   EXPECT_EQ(tr::tables().RLATTO, (tr::Vec3{0.5, 0.5, 0.5}));
   EXPECT_EQ(ion.KTYPS, 1);
-  EXPECT_EQ(ion.KTYP, 1);
+  EXPECT_EQ(ion.KTYP, 2);  // the old cell's, with its site list, until the end of the collision
 
   // The end of the collision: counted in the cell, and a new site list after
-  // the shift into another cell.
+  // the shift into another cell, on that cell's sublattice.
   ion.ICOLLS = 4;
   ion.KTYPC = 1;
   tr::end_collision(ion, d, 0.1, 0.0);
   EXPECT_EQ(ion.ICOLLS, 0);
   EXPECT_EQ(ion.KTYPC, 0);
+  EXPECT_EQ(ion.KTYP, 1);
   ion.ICHANG = 0;
   ion.ICOLLS = 30;
   const std::string out = vsktest::console([&] { tr::end_collision(ion, tr::Vec3{1, 2, 3}, 0.25, 0.5); });

@@ -9,6 +9,7 @@
 
 #include "support.h"
 #include "vsk981/setup/ranmar.h"
+#include "vsk981/transport/crystal.h"
 #include "vsk981/transport/deposit.h"
 #include "vsk981/transport/split.h"
 #include "vsk981/transport/loop.h"
@@ -295,6 +296,168 @@ TEST_F(Surface, ExhaustedFreeFlightIsTakenBack) {
   EXPECT_EQ(st.runsum.fcoll, 4.0);  // reduced also after a free flight
   EXPECT_EQ(col(1, 7), 1.0);
   EXPECT_EQ(lp.Eback, 10000.0);
+}
+
+// ---------------------------------------------------------------------------
+// A reflection in crystal mode on the diamond lattice (type 4, iz = 1: 17
+// sites of sublattice 1 are searched, 18 of sublattice 2) leaves the ion in
+// the cell where its flight began, on that cell's sublattice, and the next
+// step searches that cell's own site list with its own counts. The cell C0
+// (0..alat in x and y, alat..2 alat in z, centre (0.5, 0.5, 1.5)) is on
+// sublattice 1; the cell beyond its surface face x = 0, (-0.5, 0.5, 1.5),
+// on 2.
+
+class CrystalReflection : public Surface {
+ protected:
+  void SetUp() override {
+    ion = tr::IonState{};
+    Surface::SetUp();
+    rs::state().geomc.tt = 1e10;
+    ion.E = 10.0;  // at a depth cosine of -0.5 or flatter: reflected (Ef COSIN^2 < es1)
+    ion.IE = tr::energy_row(ion.E, tr::tables().DE0(1));
+    ion.RLATT = c0;
+    ion.KTYP = 1;
+  }
+  // The site list of C0 as a step builds it, with a stale 18th entry behind
+  // its 17 (left from an earlier list of sublattice 2) right ahead of a point
+  // p of C0 moving along d, where a search over 18 entries would take it.
+  void build_list_with_stale_entry(const tr::Vec3& p, const tr::Vec3& d) {
+    tr::set_site_counts(ion);
+    ASSERT_EQ(ion.NLATTS(1), 17);
+    tr::build_site_list(ion);
+    for (int x = 1; x <= 3; ++x) {
+      stale(x) = p(x) + 0.01 * d(x) + (x == 1 ? 0.02 : 0.0);
+      ion.YLATF(x, 18, 1) = ion.YLATTF(x, 18, 1) = stale(x);
+    }
+    built = ion.YLATF;
+  }
+  // The next step's search: the sublattice, counts and list it uses.
+  void expect_next_search_on_c0(bool rebuilt) {
+    tr::Partner hit;
+    const bool found = tr::find_partner(ion, 1, hit);
+    EXPECT_EQ(ion.KTYP, 1);
+    EXPECT_EQ(ion.NLATTS(1), 17);
+    EXPECT_EQ(ion.TAGF.ktyp, 1);
+    EXPECT_EQ(ion.TAGF.nbuilt[0], 17);
+    EXPECT_EQ(ion.TAGF.corner[2], 2);  // z from alat: the list of C0
+    for (int m = 1; m <= 17; ++m)
+      for (int x = 1; x <= 3; ++x) EXPECT_EQ(ion.YLATF(x, m, 1), built(x, m, 1)) << m;
+    if (!rebuilt) {
+      EXPECT_EQ(ion.YLATF(1, 18, 1), stale(1));  // the list was not built again
+    }
+    if (found) {
+      EXPECT_NE(hit.YLAT, stale);
+    }
+  }
+  const tr::Vec3 c0{{0.5, 0.5, 1.5}};
+  tr::Vec3 stale{};
+  tr::SiteList built{};
+};
+
+// A free flight from the surface face x = 0 of C0 outward: the face ahead is
+// at distance 0, the flight enters the cell above the surface (KTYPC := 1)
+// and reaches the front surface, where the ion is reflected. With the site
+// list still to be built (ICOLLS = 0) or already built (ICOLLS = 2).
+TEST_F(CrystalReflection, AfterAFreeFlight) {
+  for (const int icolls : {0, 2}) {
+    SCOPED_TRACE(icolls);
+    SetUp();
+    ion.XP = {{0.0, 1.0, 3.0}};
+    ion.COSD = {{-0.5, 0.3, std::sqrt(0.66)}};
+    tr::target_frame(ion);
+    const tr::Vec3 back{{0.5, 0.3, std::sqrt(0.66)}};
+    build_list_with_stale_entry(ion.XP, back);
+    ion.ICOLLS = icolls;
+    EXPECT_EQ(tr::crystal_step(ion), tr::Fate::Go);
+    EXPECT_EQ(ion.IRL, 1);  // a free flight, reflected
+    EXPECT_EQ(ion.XD, 0.0);
+    EXPECT_EQ(ion.COSIN, 0.5);
+    EXPECT_EQ(ion.RLATT, c0);
+    EXPECT_EQ(ion.KTYPC, 0);  // no face crossed
+    EXPECT_EQ(ion.KTYP, 1);
+    EXPECT_EQ(ion.ICOLLS, icolls);  // the cell's list stands (no cell change)
+    EXPECT_EQ(ion.NLATT1(1), 0);
+    for (int x = 1; x <= 3; ++x) EXPECT_NEAR(ion.COSD(x), back(x), 1e-15);
+    expect_next_search_on_c0(icolls == 0);
+  }
+}
+
+// The collision of the first step in C0, which the ion entered through a
+// face (KTYPC = 1, coming from a cell of sublattice 2): the step toggles
+// the sublattice, and its flight then reaches the front surface (a static
+// lattice lets the point of closest approach lie 0.001 alat beyond the cell
+// face x = 0), so the end of the collision is skipped.
+TEST_F(CrystalReflection, AfterACollision) {
+  rs::state().targc.t = 20000.0;
+  tr::setup_constants();
+  tr::Tables& tb = tr::tables();
+  ion.KTYP = 2;
+  ion.KTYPC = 1;
+  ion.IRL = 1;
+  ion.XP = {{0.05, 1.0, 3.0}};
+  ion.COSD = {{-0.1, 0.6, std::sqrt(0.63)}};
+  tr::target_frame(ion);
+  tb.RLATTO = ion.RLATT;
+  tr::Partner hit;
+  tr::find_partner(ion, 1, hit);  // builds the list of C0 on sublattice 1
+  EXPECT_EQ(ion.KTYP, 1);
+  EXPECT_EQ(ion.NLATTS(1), 17);
+  built = ion.YLATF;
+  // The flight to the point of closest approach at x = -0.002.
+  tb.XPO = {{0.05, 1.0, 3.0}};
+  tb.COSDO = {{-0.1, 0.6, std::sqrt(0.63)}};
+  for (int x = 1; x <= 3; ++x) ion.XP(x) = tb.XPO(x) + 0.52 * tb.COSDO(x);
+  ion.COSD = {{0.1, 0.6, std::sqrt(0.63)}};  // the deflection, void at the face
+  tr::Collision c;
+  c.crystal = true;
+  c.ef = 10.0;
+  EXPECT_EQ(tr::post_collision(ion, c), tr::Fate::Go);
+  EXPECT_EQ(ion.XD, 0.0);
+  EXPECT_EQ(ion.RLATT, c0);
+  EXPECT_EQ(ion.KTYPC, 0);  // the crossing into C0 has been toggled for
+  EXPECT_EQ(ion.KTYP, 1);
+  EXPECT_EQ(ion.ICOLLS, 0);
+  expect_next_search_on_c0(true);
+}
+
+// A collision whose time-integral shift sets the ion 0.001 Angstrom beyond
+// the cell face x = 0, into the cell above the surface (sublattice 2), and
+// whose flight has reached the front surface: the reflection puts the ion on
+// the surface inside C0, so the cell, its sublattice and its list (2
+// collisions so far) stand, and the search goes over its 17 sites, not 18.
+TEST_F(CrystalReflection, AfterAShiftIntoAnotherCell) {
+  rs::RunState& st = rs::state();
+  st.targc.t = 20000.0;
+  st.ielstr.itau = 1;
+  tr::setup_constants();
+  tr::Tables& tb = tr::tables();
+  tb.XPO = {{0.05, 1.0, 3.0}};
+  tb.COSDO = {{-0.1, 0.6, std::sqrt(0.63)}};
+  tb.RLATTO = ion.RLATT;
+  ion.ICOLLS = 2;
+  ion.IRL = 1;
+  const tr::Vec3 back{{0.1, 0.6, std::sqrt(0.63)}};
+  build_list_with_stale_entry(tr::Vec3{{0.0, 1.3, 3.0 + 0.5 * std::sqrt(0.63)}}, back);
+  for (int x = 1; x <= 3; ++x) ion.XP(x) = tb.XPO(x) + 0.52 * tb.COSDO(x);
+  ion.COSD = {{0.2, 0.5, std::sqrt(0.71)}};
+  tr::time_integral_shift(ion, 0.01, tb.COSDO);
+  ASSERT_EQ(ion.ICHANG, 1);
+  EXPECT_EQ(ion.RLATT, (tr::Vec3{{-0.5, 0.5, 1.5}}));
+  EXPECT_EQ(ion.KTYPS, 2);
+  tr::Collision c;
+  c.crystal = true;
+  c.ef = 10.0;
+  EXPECT_EQ(tr::post_collision(ion, c), tr::Fate::Go);
+  EXPECT_EQ(ion.XD, 0.0);
+  EXPECT_NEAR(ion.XP(1), 0.0, 1e-15);  // the crossing point (0, 1.3, 3 + 0.5 sqrt(0.63)) lies in C0
+  EXPECT_NEAR(ion.XP(2), 1.3, 1e-15);
+  EXPECT_EQ(ion.RLATT, c0);
+  EXPECT_EQ(ion.ICHANG, 0);
+  EXPECT_EQ(ion.KTYP, 1);
+  EXPECT_EQ(ion.KTYPC, 0);
+  EXPECT_EQ(ion.ICOLLS, 2);
+  for (int x = 1; x <= 3; ++x) EXPECT_NEAR(ion.COSD(x), back(x), 1e-15);
+  expect_next_search_on_c0(false);
 }
 
 }  // namespace

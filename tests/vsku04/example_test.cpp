@@ -67,6 +67,10 @@ TEST_F(Example, AnswersGiveTheIntendedRun) {
   EXPECT_EQ(s.split.nsplmx, 10);  // trunc(ln(1000) / ln 2 + 1)
   EXPECT_EQ(s.projc.ec1, 5.0);
   EXPECT_EQ(s.cwidth.cw, 5.0);
+  // The profile is normalised per ion history, so examples/run_example.sh
+  // answers 0 to the converter's yield question.
+  EXPECT_EQ(s.optc.inorm, 2);
+  EXPECT_EQ(s.geomc.tt, 1e10);  // nothing is transmitted
 }
 
 }  // namespace

@@ -12,6 +12,9 @@ namespace {
 
 constexpr int kCell = 6;  // entrance cells -6..6 in both directions
 
+// A weighted count within this margin below a whole number counts as that number.
+constexpr double kWholeMargin = 0.001;
+
 // Writes one table: the heading, then the rows uj = -6 (top) to 6, each the
 // 13 cells ui = -6..6 after two empty lines.
 template <class Cell>
@@ -37,17 +40,23 @@ void channeling_tables() {
 
   for (int uj = -kCell; uj <= kCell; ++uj) {
     for (int ui = -kCell; ui <= kCell; ++ui) {
-      // Dechanneled ions of the cell: the weighted events of each depth
-      // interval, a value just below a whole number (2.9996) counting as it.
-      for (int i = 1; i <= rs::kDepthBins; ++i)
-        chan(ui, uj, 2) += int_part(1.001 * dechmp(i, ui, uj));
+      // Dechanneled ions of the cell: the whole part of the cell's weighted
+      // events over all depth intervals, a total just below a whole number
+      // (2.9996) counting as it. Split copies carry weights of 1/2, 1/4, ...,
+      // which add up to whole ions only over the intervals; a total of whole
+      // counts is counted as it is, however large.
+      double w = 0.0;
+      for (int i = 1; i <= rs::kDepthBins; ++i) w += dechmp(i, ui, uj);
+      chan(ui, uj, 2) += int_part(w + kWholeMargin);
       const int n = chan(ui, uj, 2);
 
-      // Mean dechanneling depth in depth intervals, interval i at its upper edge.
+      // Mean dechanneling depth in depth intervals, interval i at its upper
+      // edge, weighted with the same events (so within the depth table).
+      // A cell outside the symmetry region (n = -1, no events) has none.
       int m = 0;
-      if (n != 0) {
+      if (n > 0) {
         double a = 0.0;
-        for (int i = 1; i <= rs::kDepthBins; ++i) a += dechmp(i, ui, uj) / n * cw * i;
+        for (int i = 1; i <= rs::kDepthBins; ++i) a += dechmp(i, ui, uj) / w * cw * i;
         if (a != 0.0) m = int_part(a / cw);
       }
 

@@ -532,15 +532,19 @@ void time_integral_shift(IonState& ion, double tau, const Vec3& cosd_old) {
   for (int x = 1; x <= 3; ++x) ion.RLATT(x) = cell_centre(ion.XP(x), alat);
   ion.KTYPS = sublattice(ion.RLATT, st.latt.ltype);
   ion.ICHANG = 1;
-  // The next step builds the site list of the new cell: on its own sublattice.
-  ion.KTYP = ion.KTYPS;
 }
 
 void end_collision(IonState& ion, const Vec3& ylat, double lpath, double psi) {
   ion.ICOLLS += 1;
   ion.KTYPC = 0;
   if (ion.ICOLLS > 30) rec::write_free(rec::kStdout, ion.ICOLLS, lpath, psi, ylat(1), ylat(2), ylat(3));
-  if (rs::state().ielstr.itau != 0 && ion.ICHANG != 0) ion.ICOLLS = 0;
+  if (rs::state().ielstr.itau != 0 && ion.ICHANG != 0) {
+    // The next step builds the site list of the new cell, on that cell's
+    // sublattice. Until here the old cell's list and sublattice stand
+    // together: a step that ends at a face keeps both.
+    ion.ICOLLS = 0;
+    ion.KTYP = ion.KTYPS;
+  }
 }
 
 void flight_partner_list(IonState& ion, double dmin, double psi) {

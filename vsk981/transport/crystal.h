@@ -105,13 +105,16 @@ void partner_list(IonState& ion, const Vec3& ylat, double lpath, double psi);
 // Time-integral shift (only when itau /= 0): XP := XP - tau*cosd_old, with
 // cosd_old the direction before the collision. Inside the cell ICHANG := 0;
 // otherwise the ion has changed cell: RLATTO := RLATT, RLATT := the cell of
-// XP, KTYPS := its sublattice, ICHANG := 1, and KTYP := KTYPS, so that the
-// site list of the new cell is built on that cell's sublattice.
+// XP, KTYPS := its sublattice, ICHANG := 1. KTYP and the site list stay
+// those of the old cell until the end of the collision (a face reached in
+// this step sets the cell back, surface.h).
 void time_integral_shift(IonState& ion, double tau, const Vec3& cosd_old);
 
 // End of the post-step of a crystal collision: ICOLLS := ICOLLS + 1,
 // KTYPC := 0, a free-form line (ICOLLS, lpath, psi, ylat) when ICOLLS > 30,
-// and ICOLLS := 0 when the shift changed the cell (itau /= 0, ICHANG /= 0).
+// and, when the shift changed the cell (itau /= 0, ICHANG /= 0), ICOLLS := 0
+// and KTYP := KTYPS: the next step builds the new cell's site list on that
+// cell's sublattice.
 void end_collision(IonState& ion, const Vec3& ylat, double lpath, double psi);
 
 // --- For the free flight ------------------------------------------------------

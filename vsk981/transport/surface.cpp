@@ -103,6 +103,17 @@ Fate face(IonState& ion, int k, const FaceArrival& at) {
       if (ion.XP(x) < lo) ion.XP(x) = lo;
       if (ion.XP(x) > hi) ion.XP(x) = hi;
     }
+    // The reflected ion stays in the cell where its flight began, on that
+    // cell's sublattice and with that cell's site list and counts: no face
+    // crossing is pending (a free flight's crossing is void, and the toggle
+    // for the face that brought the ion into this cell was made at the
+    // start of the step), and a time-integral shift into another cell is
+    // void with the collision it followed.
+    ion.KTYPC = 0;
+    if (!at.free_flight) {
+      ion.RLATT = tb.RLATTO;
+      ion.ICHANG = 0;
+    }
   }
   ion.E = ef;
   ion.IE = energy_row(ef, tb.DE0(k));

@@ -25,7 +25,10 @@ struct FaceArrival {
 // intervals are those of the flight's start), Fate::Left when it leaves
 // (booked as backscattered or transmitted), Fate::Go when it is reflected
 // (from the crossing point at depth 0 or tt, energy Ef, depth cosine
-// reversed).
+// reversed). A reflection in crystal mode leaves the ion in the cell where
+// its flight began, with that cell's sublattice and site list: no crossing
+// pending (KTYPC := 0) and, after a collision, a time-integral shift into
+// another cell undone (RLATT := RLATTO, ICHANG := 0).
 Fate face(IonState& ion, int k, const FaceArrival& at);
 
 // Stop bookkeeping of an ion of species k that has come to rest: a step that
