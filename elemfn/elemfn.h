@@ -7,3 +7,6 @@
 // order, so the same arguments give the same bits on every machine, with
 // every compiler that keeps -ffp-contract=off, and in flush-to-zero mode.
 #pragma once
+
+#include "elemfn/explog.h"
+#include "elemfn/trig.h"

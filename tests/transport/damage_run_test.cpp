@@ -37,15 +37,16 @@ using Edits = std::vector<std::pair<int, std::string>>;  // (line = record, new 
 // Records 8 (dose, ndose, nhh, idef, idispl) and 9 (ipvacl, pvacl, pvacl1)
 // as the input dialog writes them for a damage run of nh histories.
 Edits damage_records(int model, const char* dose, int nh, const char* pvacl = " 0.100E+01",
-                     const char* pvacl1 = " 0.300E+00") {
+                     const char* pvacl1 = " 0.300E+00", int seed = 147483647) {
   return {{8, std::string(dose) + rec::format_i(nh, 10) + "    1    2    0"},
           {9, rec::format_i(model, 5) + pvacl + pvacl1},
-          {11, " 147483647" + rec::format_i(nh, 10)}};
+          {11, rec::format_i(seed, 10) + rec::format_i(nh, 10)}};
 }
 
 // The same fixture without damage accumulation, for nh histories.
-Edits plain_records(int nh) {
-  return {{8, " 0.000E+00" + rec::format_i(nh, 10) + "    0    0    0"}, {11, " 147483647" + rec::format_i(nh, 10)}};
+Edits plain_records(int nh, int seed = 147483647) {
+  return {{8, " 0.000E+00" + rec::format_i(nh, 10) + "    0    0    0"},
+          {11, rec::format_i(seed, 10) + rec::format_i(nh, 10)}};
 }
 
 // Reads fixture <stem>.DAT with the edited lines through the run input
@@ -193,15 +194,28 @@ INSTANTIATE_TEST_SUITE_P(Models, DamageRuns, ::testing::Values(ModelCase{3, "Mod
 // Along <100> most ions channel deep into a perfect crystal. With damage
 // accumulation the later ions meet vacant sites and occupied interstitials
 // (model 3, amorphous where the damage passes ccrit) or amorphous steps with
-// the damage probability (model 5), dechannel and stop shallower.
+// the damage probability (model 5), dechannel and stop shallower. Runs of
+// 100 ions vary from seed to seed (model 3: mean depth by about 10 %, the
+// share beyond 1000 A by about 25 %), so each figure is the mean of five runs
+// with their own seeds; over ten seeds model 3 gives 0.80 of the perfect
+// crystal's mean depth and 0.58 of its share beyond 1000 A.
 TEST(DamageRuns, DamageDechannels) {
-  prepare("B10C", plain_records(100));
-  run();
-  const Profile perfect = profile();
+  const int seeds[] = {147483647, 148483650, 149483653, 150483656, 151483659};
+  auto mean_of_runs = [&](auto records) {
+    Profile m;
+    for (int seed : seeds) {
+      prepare("B10C", records(seed));
+      run();
+      const Profile p = profile();
+      m.mean += p.mean / 5.0;
+      m.deep += p.deep / 5.0;
+    }
+    return m;
+  };
+  const Profile perfect = mean_of_runs([](int seed) { return plain_records(100, seed); });
   for (int model : {3, 5}) {
-    prepare("B10C", damage_records(model, " 0.100E+16", 100));
-    run();
-    const Profile damaged = profile();
+    const Profile damaged = mean_of_runs(
+        [model](int seed) { return damage_records(model, " 0.100E+16", 100, " 0.100E+01", " 0.300E+00", seed); });
     std::printf("<100>: mean depth %.1f A, %.3f beyond 1000 A; with model %d: %.1f A, %.3f\n", perfect.mean,
                 perfect.deep, model, damaged.mean, damaged.deep);
     EXPECT_LT(damaged.mean, 0.9 * perfect.mean) << model;

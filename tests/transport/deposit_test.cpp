@@ -104,6 +104,41 @@ TEST_F(Deposit, LayerConstantsInAmorphousMode) {
   EXPECT_LT(col(2, 2), 60.0);
 }
 
+// The booking decides phonon or displacement by the damage energy formed
+// in full; it may skip forming it only where the result is sure. Each
+// transfer is booked as the full formula alone would book it: a negative or
+// NaN transfer (the powers give NaN there) counts as a displacement, and so
+// does one just below ed with constants that make no loss of the cascade.
+TEST_F(Deposit, PhononOrDisplacementAsTheFullFormulaDecides) {
+  rs::RunState& st = rs::state();
+  const double ed = st.targc.ed;
+  struct Case {
+    double t, fd, kd;
+  };
+  const double nan = std::nan("");
+  const double fd = st.targc.fd, kd = st.targc.kd;
+  const Case cases[] = {{0.0, fd, kd},          {-0.0, fd, kd},        {1e-300, fd, kd},
+                        {0.5 * ed, fd, kd},     {std::nextafter(ed, 0.0), fd, kd},
+                        {ed, fd, kd},           {ed / 0.3, fd, kd},    {-1.0, fd, kd},
+                        {nan, fd, kd},          {0.5 * ed, 0.0, 0.0},  {0.5 * ed, fd, -0.5},
+                        {0.5 * ed, nan, kd},    {0.5 * ed, fd, nan},   {0.5 * ed, HUGE_VAL, kd}};
+  int iw = 1;
+  for (const auto& c : cases) {
+    st.targc.fd = c.fd;
+    st.targc.kd = c.kd;
+    const double tdam = tr::damage_energy(c.t, c.fd, c.kd);
+    const bool phonon = tdam < ed;
+    vsktest::captured([&] { tr::book_collision(ion, 1, iw, 1, c.t, 0.0, 1.0, false, 1); });
+    EXPECT_EQ(col(iw, 1) == 0.0, phonon) << c.t << " " << c.fd << " " << c.kd;
+    if (phonon) {
+      EXPECT_EQ(col(iw, 5), c.t) << c.t;
+    }
+    vsktest::captured([&] { tr::book_rest(ion, 1, iw + 100, 1, c.t, 1.0, false, 1); });
+    EXPECT_EQ(col(iw + 100, 1) == 0.0, c.t < ed || phonon) << c.t;
+    ++iw;
+  }
+}
+
 TEST_F(Deposit, RestEnergyAtTheStop) {
   rs::RunState& st = rs::state();
   tr::loop().Tlast = 100.0;

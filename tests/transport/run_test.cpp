@@ -358,11 +358,12 @@ TEST(Rerun, ContinuedRunFollowsTheSameHistories) {
   std::remove(std::string(cont.wrirea.fnrr.trimmed()).c_str());
 }
 
-// The same in crystal mode (7 degrees, no splitting, 50 + 50 histories). The
-// Box-Muller toggle of the thermal vibrations is not in the rerun file: a
-// continued run starts it afresh, which pairs the deviates as the long run
-// does only when the toggle stood at the start of a pair at the break. It
-// does after these 50 histories (checked first), so the histories agree.
+// The same in crystal mode (7 degrees, no splitting, a break near 50 of 100
+// histories). The Box-Muller toggle of the thermal vibrations is not in the
+// rerun file: a continued run starts it afresh, which pairs the deviates as
+// the long run does only when the toggle stood at the start of a pair at the
+// break. The break is the first count from 50 down after which it does
+// (about half of them), so the histories agree.
 TEST(Rerun, ContinuedCrystalRunFollowsTheSameHistories) {
   auto setup = [](int nh, int irea, int iwri) {
     prepare("B10S");
@@ -375,9 +376,13 @@ TEST(Rerun, ContinuedCrystalRunFollowsTheSameHistories) {
   setup(100, 0, 0);
   run();
   const rs::RunState whole = rs::state();
-  setup(50, 0, 1);
-  run();
-  ASSERT_EQ(tr::loop().ion.KRAND, 1);
+  int at = 50;
+  for (;; --at) {
+    ASSERT_GT(at, 30) << "no break with the toggle at the start of a pair";
+    setup(at, 0, 1);
+    run();
+    if (tr::loop().ion.KRAND == 1) break;
+  }
   setup(100, 1, 1);
   run();
   const rs::RunState& cont = rs::state();

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "elemfn/elemfn.h"
 #include "records/records.h"
 #include "runstate/runinput.h"
 #include "runstate/runstate.h"
@@ -51,11 +52,11 @@ void amset(int k) {
     }
   } else if (n == 5) {  // boron
     const double s = 0.93 - 0.000125 * ek;
-    const double g = 0.075 * std::pow(e / 1000000.0, 2);
+    const double g = 0.075 * ef::pow(e / 1000000.0, 2);
     const double d = e < 10000.0 ? 0.0275 - g : 0.2 / ek + 0.0075 - g;
     const double f = std::max(0.0, d);
     if (s < 0.89) {
-      a3 = 1.0 - 0.11 / std::pow(e / 300000.0, 1.2);
+      a3 = 1.0 - 0.11 / ef::pow(e / 300000.0, 1.2);
       a4 = a3 > 0.97 ? 0.0 : f;
     } else {
       a3 = s;
@@ -89,7 +90,7 @@ void splset() {
     if (depth == 0) {
       // Automatic depth: enough levels for the halved weights to reach one
       // history of the dose step.
-      depth = static_cast<int>(std::log(0.5 * st.dose.ndose) / 0.6931471805599453 + 1.0);
+      depth = static_cast<int>(ef::log(0.5 * st.dose.ndose) / 0.6931471805599453 + 1.0);
     }
     sp.nsplmx = std::min(depth, 40);  // 41 levels of the split-copy stack, 0..40
   }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "elemfn/elemfn.h"
 #include "runstate/runstate.h"
 #include "vsk981/setup/potentials.h"
 #include "vsk981/setup/spline.h"
@@ -53,7 +54,7 @@ double integrate(Tables& t, double f, double e, double a, double pmax, std::int3
 double sioe9w(double z1, double m1, double f, double e, double a, double pmax, std::int32_t iopt, double g) {
   // The Oen-Robinson profile seoe9w, its factor formed once.
   const double c = 0.045 * sel91(z1, m1, e) / (rs::state().pi.pi * a * a);
-  return integrate(g_oe, f, e, a, pmax, iopt, [c, g](double r) { return c * std::exp(-0.3 * g * r); });
+  return integrate(g_oe, f, e, a, pmax, iopt, [c, g](double r) { return c * ef::exp(-0.3 * g * r); });
 }
 
 double sifi9z(double z1, double m1, double f, double e, double a, double pmax, std::int32_t iopt) {
@@ -62,8 +63,8 @@ double sifi9z(double z1, double m1, double f, double e, double a, double pmax, s
   const rs::RunState& st = rs::state();
   const double zs = z1 + st.targc.z;
   const double v = std::sqrt(2.0 * (0.001 * e) / m1 / 50.0);
-  const double c = (1.22 / st.pi.pi) * 24.08016 * std::pow(zs, 5.0 / 3.0);
-  const double k = 0.30416172643988876 * std::cbrt(zs);
+  const double c = (1.22 / st.pi.pi) * 24.08016 * ef::pow(zs, 5.0 / 3.0);
+  const double k = 0.30416172643988876 * ef::cbrt(zs);
   return integrate(g_fi, f, e, a, pmax, iopt, [c, v, k, a](double r) {
     if (r > 1000.0) return 0.0;
     const double d = 1.0 + k * (r * a);

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "elemfn/elemfn.h"
 #include "runstate/runstate.h"
 
 namespace vsk {
@@ -42,12 +43,12 @@ inline double r9z_cut(double eps, double x, std::int32_t iopt, double cut, std::
   // Start value from the first screening term alone.
   const double cv1 = pot.cv(1, iopt);
   const double bv1 = pot.bv(1, iopt);
-  const double r0 = std::log(cv1 / (eps * x)) / bv1;
+  const double r0 = ef::log(cv1 / (eps * x)) / bv1;
   double r;
   if (x > r0) {
     r = x;
   } else {
-    const double r1 = std::log(cv1 / (eps * r0)) / bv1;
+    const double r1 = ef::log(cv1 / (eps * r0)) / bv1;
     r = x > r1 ? x : r1;
   }
 
@@ -58,7 +59,7 @@ inline double r9z_cut(double eps, double x, std::int32_t iopt, double cut, std::
       const double bj = pot.bv(j, iopt);
       const double t = bj * r;
       if (t <= cut) {
-        const double e = std::exp(-t);
+        const double e = ef::exp(-t);
         const double cj = pot.cv(j, iopt);
         phi += cj * e;
         dphi -= cj * bj * e;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "elemfn/elemfn.h"
 #include "runstate/runstate.h"
 #include "vsk981/setup/normint.h"
 #include "vsk981/setup/zbl.h"
@@ -10,8 +11,8 @@ namespace vsk {
 
 double sel91(double z1, double m1, double e) {
   const rs::Targc& t = rs::state().targc;
-  const double x = std::pow(z1, 2.0 / 3.0) + std::pow(t.z, 2.0 / 3.0);
-  return t.ck * 1.212 * std::pow(z1, 7.0 / 6.0) * t.z / (std::pow(x, 1.5) * std::sqrt(m1)) * std::sqrt(e);
+  const double x = ef::pow(z1, 2.0 / 3.0) + ef::pow(t.z, 2.0 / 3.0);
+  return t.ck * 1.212 * ef::pow(z1, 7.0 / 6.0) * t.z / (ef::pow(x, 1.5) * std::sqrt(m1)) * std::sqrt(e);
 }
 
 double sebb91(double z1, double m1, double e) {
@@ -19,10 +20,10 @@ double sebb91(double z1, double m1, double e) {
   const double pi = rs::state().pi.pi;
   const double cb = z1 < 3.0 ? 100.0 * z1 / z2 : 5.0;
   // Mean excitation energy per target electron, eV.
-  const double ie = z2 < 13.0 ? 12.0 + 7.0 / z2 : 9.75 + 58.5 * std::pow(z2, -1.19);
+  const double ie = z2 < 13.0 ? 12.0 + 7.0 / z2 : 9.75 + 58.5 * ef::pow(z2, -1.19);
   const double u = e / (456.0 * m1 * z2 * ie);
   const double ze = 14.41 * z1;
-  return 8.0 * pi * (ze * ze) / (ie * u) * std::log(1.0 + u + cb / u);
+  return 8.0 * pi * (ze * ze) / (ie * u) * ef::log(1.0 + u + cb / u);
 }
 
 namespace {
@@ -34,23 +35,23 @@ double profile_factor(double z1, double m1, double e, double a) {
 
 // Local loss exponential in the impact parameter p with exponent factor g.
 double exponential_profile(double z1, double m1, double e, double a, double g, double p) {
-  return profile_factor(z1, m1, e, a) * std::exp(-0.3 * g * p / a);
+  return profile_factor(z1, m1, e, a) * ef::exp(-0.3 * g * p / a);
 }
 
 }  // namespace
 
 double seoe9w(double z1, double m1, double e, double a, double g, double r) {
-  return profile_factor(z1, m1, e, a) * std::exp(-0.3 * g * r);
+  return profile_factor(z1, m1, e, a) * ef::exp(-0.3 * g * r);
 }
 
 double sioe91(double z1, double m1, double e, double a, double pmax, double g) {
   const rs::RunState& st = rs::state();
   const double h = st.latt.alat / (4.0 * a);
   const double i = 0.3 * st.targc.cex;
-  const double k = 1.0 - (1.0 + i * h) * std::exp(-i * h);
+  const double k = 1.0 - (1.0 + i * h) * ef::exp(-i * h);
   const double p = pmax / a;
   return sel91(z1, m1, e) *
-         (k + std::exp((g - i) * h) * ((1.0 + g * h) * std::exp(-g * h) - (1.0 + g * p) * std::exp(-g * p)));
+         (k + ef::exp((g - i) * h) * ((1.0 + g * h) * ef::exp(-g * h) - (1.0 + g * p) * ef::exp(-g * p)));
 }
 
 double sefi92(double z1, double m1, double e, double a, double r) {
@@ -59,9 +60,9 @@ double sefi92(double z1, double m1, double e, double a, double r) {
   const double zs = z1 + st.targc.z;
   const double v = std::sqrt(2.0 * (0.001 * e) / m1 / 50.0);  // ion velocity, Bohr velocities
   const double r0 = r * a;
-  const double d = 1.0 + 0.30416172643988876 * std::cbrt(zs) * r0;
+  const double d = 1.0 + 0.30416172643988876 * ef::cbrt(zs) * r0;
   const double d2 = d * d;
-  return (1.22 / st.pi.pi) * 0.8853 * std::pow(zs, 5.0 / 3.0) * 27.2 * v / (d2 * d2 * d);
+  return (1.22 / st.pi.pi) * 0.8853 * ef::pow(zs, 5.0 / 3.0) * 27.2 * v / (d2 * d2 * d);
 }
 
 void se94(double z1, double m1, double f, double e, double a, double cex1, double cex2, double alamb,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "elemfn/elemfn.h"
 #include "runstate/runstate.h"
 
 namespace vsk {
@@ -40,10 +41,10 @@ Target component(std::int32_t l, std::int32_t c) {
 double sp(double x, const Target& t) {
   const double* c = t.c;
   const double x0 = std::max(25.0, x);
-  const double slow = c[0] * std::pow(x0, c[1]) + c[2] * std::pow(x0, c[3]);
-  const double shigh = (c[4] / std::pow(x0, c[5])) * std::log(c[6] / x0 + c[7] * x0);
+  const double slow = c[0] * ef::pow(x0, c[1]) + c[2] * ef::pow(x0, c[3]);
+  const double shigh = (c[4] / ef::pow(x0, c[5])) * ef::log(c[6] / x0 + c[7] * x0);
   double s = 10.0 * slow * shigh / (slow + shigh);
-  if (x <= 25.0) s *= std::pow(x / 25.0, t.z2 <= 6.0 ? 0.25 : 0.45);
+  if (x <= 25.0) s *= ef::pow(x / 25.0, t.z2 <= 6.0 ? 0.25 : 0.45);
   return s;
 }
 
@@ -54,12 +55,12 @@ double hydrogen(double e, const Target& t) { return sp(0.001 * e, t); }
 double helium(double e, const Target& t) {
   const double he = 0.001 * e * 0.25;  // keV per amu
   const double he0 = std::max(1.0, he);
-  const double l = std::log(he0);
+  const double l = ef::log(he0);
   const double l4 = l * l * l * l;
   const double a = ((0.02402 * l - 0.001429) * l + 0.00175 * l4 + 0.1266) * l + 0.2865 - 0.01135 * l4;
   const double d = 7.6 - std::max(0.0, l);
-  const double h = 1.0 + (0.007 + 0.00005 * t.z2) * std::exp(-(d * d));
-  double s = 4.0 * sp(he0, t) * (1.0 - std::exp(-std::min(30.0, a))) * h * h;
+  const double h = 1.0 + (0.007 + 0.00005 * t.z2) * ef::exp(-(d * d));
+  double s = 4.0 * sp(he0, t) * (1.0 - ef::exp(-std::min(30.0, a))) * h * h;
   if (he <= 1.0) s *= std::sqrt(he);
   return s;
 }
@@ -81,7 +82,7 @@ double heavy(double z1, double m1, double e, double lam, const Target& t) {
   }
 
   // Reduced velocity, and the branch.
-  const double z23 = std::pow(z1, 0.6667);
+  const double z23 = ef::pow(z1, 0.6667);
   bool low;
   double yr;
   if (vr <= 1.0) {
@@ -94,11 +95,11 @@ double heavy(double z1, double m1, double e, double lam, const Target& t) {
   }
 
   // Fractional ionisation q.
-  const double a = (0.008983 * yr + 0.38157) * yr - 0.803 * std::pow(yr, 0.3) + 1.3167 * std::pow(yr, 0.6);
-  const double q = std::min(1.0, std::max(0.0, 1.0 - std::exp(-std::min(a, 50.0))));
+  const double a = (0.008983 * yr + 0.38157) * yr - 0.803 * ef::pow(yr, 0.3) + 1.3167 * ef::pow(yr, 0.6);
+  const double q = std::min(1.0, std::max(0.0, 1.0 - ef::exp(-std::min(a, 50.0))));
 
   // Screening length of the bound electrons, in units of the Bohr radius.
-  const double z13 = std::pow(z1, 0.3333);
+  const double z13 = ef::pow(z1, 0.3333);
   const double b = std::min(0.43, std::max(0.32, 0.12 + 0.025 * z1)) / z13;
   const double qmid = std::max(0.0, 0.9 - 0.025 * z1);
   const double zc = std::min(16.0, z1);
@@ -118,9 +119,9 @@ double heavy(double z1, double m1, double e, double lam, const Target& t) {
 
   // Effective-charge fraction.
   const double w = 4.0 * lambda * vf / 1.919;
-  const double d = 7.6 - std::max(0.0, std::log(e / (1000.0 * m1)));
-  const double zeta = (q + (1.0 - q) / (2.0 * vf * vf) * std::log(1.0 + w * w)) *
-                      (1.0 + (0.18 + 0.0015 * z2) / (z1 * z1) * std::exp(-(d * d)));
+  const double d = 7.6 - std::max(0.0, ef::log(e / (1000.0 * m1)));
+  const double zeta = (q + (1.0 - q) / (2.0 * vf * vf) * ef::log(1.0 + w * w)) *
+                      (1.0 + (0.18 + 0.0015 * z2) / (z1 * z1) * ef::exp(-(d * d)));
   const double zz = zeta * z1;
 
   if (!low) return sp(0.001 * e / m1, t) * (zz * zz);
@@ -129,7 +130,7 @@ double heavy(double z1, double m1, double e, double lam, const Target& t) {
   const double vmin = 0.5 * (vrmin + std::sqrt(std::max(0.0, vrmin * vrmin - 0.8 * vf * vf)));
   const double eee = 25000.0 * m1 * vmin * vmin;  // eV
   const bool slow_power = z2 == 6.0 || ((z2 == 14.0 || z2 == 32.0) && z1 <= 19.0);
-  return sp(0.001 * eee / m1, t) * (zz * zz) * std::pow(e / eee, slow_power ? 0.375 : 0.5);
+  return sp(0.001 * eee / m1, t) * (zz * zz) * ef::pow(e / eee, slow_power ? 0.375 : 0.5);
 }
 
 double stopping(double z1, double m1, double e, double lam, const Target& t) {

@@ -5,6 +5,7 @@
 // damaged substrate (layer position 1).
 #include <cmath>
 
+#include "elemfn/elemfn.h"
 #include "records/records.h"
 #include "runstate/runstate.h"
 #include "vsk981/setup/ranmar.h"
@@ -30,11 +31,11 @@ void draw_free_path(IonState& ion, int k) {
   do {
     if (ion.KRAND == 2) {
       // The second deviate of the previous pair.
-      g = std::sin(2.0 * pi * lp.eu2) * std::sqrt(-2.0 * am4 * std::log(lp.eu1 + 1e-10));
+      g = ef::sin(2.0 * pi * lp.eu2) * std::sqrt(-2.0 * am4 * ef::log(lp.eu1 + 1e-10));
     } else {
       lp.eu1 = vsk::zg01(0.0);
       lp.eu2 = vsk::zg01(0.0);
-      g = std::cos(2.0 * pi * lp.eu2) * std::sqrt(-2.0 * am4 * std::log(lp.eu1 + 1e-10));
+      g = ef::cos(2.0 * pi * lp.eu2) * std::sqrt(-2.0 * am4 * ef::log(lp.eu1 + 1e-10));
     }
     ion.KRAND += 1;
     if (ion.KRAND == 2) ion.KRAND = 1;
@@ -155,11 +156,12 @@ Fate amorphous_step(IonState& ion, int l) {
   const double phi = 2.0 * pi * vsk::zg01(0.0);
   const double cn = std::sqrt(ion.COSD(1) * ion.COSD(1) + ion.COSD(2) * ion.COSD(2) + ion.COSD(3) * ion.COSD(3));
   if (cn > 1.1 || cn < 0.9) rec::write_free(rec::kStdout, lp.nhdone, ion.E, 0.0, psi, cn);
-  double cps = std::cos(psi), sps = std::sin(psi);
+  double cps, sps, cph, sph;
+  ef::sincos(psi, sps, cps);
   const double np = std::sqrt(cps * cps + sps * sps);
   cps /= np;
   sps /= np;
-  double cph = std::cos(phi), sph = std::sin(phi);
+  ef::sincos(phi, sph, cph);
   const double nf = std::sqrt(cph * cph + sph * sph);
   cph /= nf;
   sph /= nf;

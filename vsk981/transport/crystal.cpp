@@ -1,11 +1,10 @@
 #include "vsk981/transport/crystal.h"
 
-#include <math.h>  // sincos
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
+#include "elemfn/elemfn.h"
 #include "records/records.h"
 #include "runstate/runstate.h"
 #include "vsk981/setup/ranmar.h"
@@ -85,9 +84,9 @@ bool unexpected_count(int cls, int idiff) {
 }  // namespace
 
 double pathfk(double eps, int iopt) {
-  if (iopt <= 1) return std::log(1.0 + eps) / (eps * eps + 0.052 * std::pow(eps, 1.32));
-  return std::log(1.0 + 1.1383 * eps) /
-         ((0.1959 * std::sqrt(eps) + eps) * eps + 0.01321 * std::pow(eps, 1.21226));
+  if (iopt <= 1) return ef::log(1.0 + eps) / (eps * eps + 0.052 * ef::pow(eps, 1.32));
+  return ef::log(1.0 + 1.1383 * eps) /
+         ((0.1959 * std::sqrt(eps) + eps) * eps + 0.01321 * ef::pow(eps, 1.21226));
 }
 
 double cell_centre(double x, double alat) {
@@ -134,7 +133,7 @@ double collision_radius(IonState& ion, int ai, double eps) {
     r = rcut;
   } else if (ipls == 2) {
     const double x = st.projc.pcol1(ai) * eps;
-    r = st.projc.a(ai) / (std::pow(x, 0.1) + x + std::sqrt(x));
+    r = st.projc.a(ai) / (ef::pow(x, 0.1) + x + std::sqrt(x));
   } else if (ipls == 3 || ipls == 4) {
     // Starting free path, shortened until its electronic loss (non-local part
     // along the path plus the local part of the last collision's row) is at
@@ -358,21 +357,21 @@ void build_site_list(IonState& ion) {
       // is the pair's sine.
       for (int x = 1; x <= 3; ++x) {
         const int t = 3 * (m - 1) + (x - 1);
-        auto radius = [&] { return std::sqrt(-2.0 * zl * std::log(dev_r4[t] + 1e-10)); };
+        auto radius = [&] { return std::sqrt(-2.0 * zl * ef::log(dev_r4[t] + 1e-10)); };
         double h, rad;
         if (dev_sin[t] && have_sine[t]) {
           h = sine_of[t];
           rad = rad_of[t];
         } else if (dev_sin[t]) {
-          h = std::sin(twopi * dev_r5[t]);
+          h = ef::sin(twopi * dev_r5[t]);
           rad = radius();
         } else if (t + 1 < 3 * nd && dev_sin[t + 1]) {
-          ::sincos(twopi * dev_r5[t], &sine_of[t + 1], &h);
+          ef::sincos(twopi * dev_r5[t], sine_of[t + 1], h);
           rad = radius();
           have_sine[t + 1] = true;
           rad_of[t + 1] = rad;
         } else {
-          h = std::cos(twopi * dev_r5[t]);
+          h = ef::cos(twopi * dev_r5[t]);
           rad = radius();
         }
         ion.YLATTF(x, m, q) = ion.YLATF(x, m, q) + rad * h;

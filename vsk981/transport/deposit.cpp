@@ -3,8 +3,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 
+#include "elemfn/elemfn.h"
 #include "records/records.h"
 #include "vsk981/transport/loop.h"
 #include "vsk981/transport/tables.h"
@@ -40,9 +42,23 @@ void check_lateral_width() {
 
 double damage_energy(double er, double fdv, double kdv) {
   const double e = fdv * er;
-  const double g = e + 0.4 * std::pow(e, 0.75) + 3.4 * std::pow(e, 1.0 / 6.0);
+  const double g = e + 0.4 * ef::pow(e, 0.75) + 3.4 * ef::pow(e, 1.0 / 6.0);
   return er / (1.0 + kdv * g);
 }
+
+namespace {
+
+// True when er/(1 + kdv*g(fdv*er)) is sure to fall below ed without being
+// formed: with 0 <= er and finite constants fdv >= 0, kdv > 0, g is not
+// negative, the divisor is at least 1 (or infinite) and the rounded quotient
+// is at most er. A negative or NaN transfer, or odd constants, take the full
+// formula, so the booking is the same either way.
+bool surely_below(double er, double fdv, double kdv, double ed) {
+  return er >= 0.0 && er < ed && fdv >= 0.0 && fdv < std::numeric_limits<double>::infinity() &&
+         kdv > 0.0 && kdv < std::numeric_limits<double>::infinity();
+}
+
+}  // namespace
 
 void damage_constants(bool amorphous, int l, double& fdv, double& kdv) {
   if (amorphous) {
@@ -110,8 +126,10 @@ void book_collision(const IonState& ion, int k, int iw, int j, double t, double 
   const int ip = st.optc.iprint;
   double fdv, kdv;
   damage_constants(amorphous, l, fdv, kdv);
-  const double tdam = damage_energy(t, fdv, kdv);
-  if (tdam < st.targc.ed) {
+  // Most transfers are far below the displacement energy; their two powers
+  // are not needed to know it.
+  double tdam = 0.0;
+  if (surely_below(t, fdv, kdv, st.targc.ed) || (tdam = damage_energy(t, fdv, kdv)) < st.targc.ed) {
     transfer_diagnostic(ion, k, t, q, false);
     sc(iw, 5) += wa * t;
     maddc(st.stor21.nuc2d, iw, j, wa * t, ip);
@@ -128,8 +146,9 @@ void book_rest(const IonState& ion, int k, int iw, int j, double r, double wa, b
   double fdv, kdv;
   damage_constants(amorphous, l, fdv, kdv);
   const double ed = st.targc.ed;
-  const double tdam = damage_energy(r, fdv, kdv);
-  if (r < ed || tdam < ed) {
+  // A rest energy below ed needs no damage energy.
+  double tdam = 0.0;
+  if (r < ed || (tdam = damage_energy(r, fdv, kdv)) < ed) {
     transfer_diagnostic(ion, k, loop().Tlast, loop().Qlast, true);
     st.storc.storc(iw, 5) += wa * r;
     maddc(st.stor21.nuc2d, iw, j, wa * r, st.optc.iprint);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "elemfn/elemfn.h"
 #include "vsk981/transport/tables.h"
 
 namespace tr {
@@ -58,7 +59,7 @@ void make_loss_logs() {
       for (int ie = 1; ie <= rs::kTableEnergies; ++ie)
         for (int j = 1; j <= rs::kTableImpact; ++j) {
           const double a = t(ie, j, k);
-          lg(j, ie, k) = a > 0.0 ? std::log(a) : -std::numeric_limits<double>::infinity();
+          lg(j, ie, k) = a > 0.0 ? ef::log(a) : -std::numeric_limits<double>::infinity();
         }
     g_logs.src[i] = src[i];
   }
@@ -78,10 +79,10 @@ double local_loss(const LocalTable& t, std::int32_t ie, const ImpactRow& row, in
   if (lg != nullptr) {
     const double llo = (*lg)(j, ie, k), lhi = (*lg)(j + 1, ie, k);
     constexpr double kNone = -std::numeric_limits<double>::infinity();
-    if (llo > kNone && lhi > kNone) return std::exp(llo + w * (lhi - llo));
+    if (llo > kNone && lhi > kNone) return ef::exp(llo + w * (lhi - llo));
   }
   const double lo = t(ie, j, k), hi = t(ie, j + 1, k);
-  if (lg == nullptr && lo > 0.0 && hi > 0.0) return std::exp(std::log(lo) + w * (std::log(hi) - std::log(lo)));
+  if (lg == nullptr && lo > 0.0 && hi > 0.0) return ef::exp(ef::log(lo) + w * (ef::log(hi) - ef::log(lo)));
   // A row without local loss: no logarithm; linear between the two rows.
   return lo + w * (hi - lo);
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "elemfn/elemfn.h"
 #include "records/records.h"
 #include "vsk981/transport/loop.h"
 
@@ -54,11 +55,11 @@ void dea2d(double e, double a, double b, int im, int d, std::int32_t& iflag) {
   rs::MarkerHist* h;
   double x;
   if (sb < 0.0) {
-    const double phi = (2.0 * pi - std::acos(ca)) * kDeg;
+    const double phi = (2.0 * pi - ef::acos(ca)) * kDeg;
     h = &st.storm1.storm1;
     x = ca >= 0.0 ? phi - 270.0 : phi - 180.0;
   } else {
-    const double phi = std::acos(ca) * kDeg;
+    const double phi = ef::acos(ca) * kDeg;
     h = &st.stormc.stormc;
     x = ca >= 0.0 ? phi : phi - 90.0;
   }
@@ -73,14 +74,14 @@ void dea2d(double e, double a, double b, int im, int d, std::int32_t& iflag) {
 double patl91(double z1, double m1, double z2, double m2, double e, double dens) {
   const double pi = rs::state().pi.pi;
   const double A = m1 / m2;
-  const double as = 0.4685 / (std::pow(z1, 0.23) + std::pow(z2, 0.23));
+  const double as = 0.4685 / (ef::pow(z1, 0.23) + ef::pow(z2, 0.23));
   const double k0 = 4.0 * pi * as * as * dens * A / ((1.0 + A) * (1.0 + A));
-  const double kl = std::pow(z1, 0.667) * std::sqrt(z2) * std::pow(1.0 + 1.0 / A, 1.5) /
-                    (12.6 * std::pow(std::pow(z1, 0.667) + std::pow(z2, 0.667), 0.75) * std::sqrt(m2));
+  const double kl = ef::pow(z1, 0.667) * std::sqrt(z2) * ef::pow(1.0 + 1.0 / A, 1.5) /
+                    (12.6 * ef::pow(ef::pow(z1, 0.667) + ef::pow(z2, 0.667), 0.75) * std::sqrt(m2));
   const double eps = as * e / (14.41 * z1 * z2 * (1.0 + A));
   const double B = (1.0 + 1.0 / A) / kl;
   const double mu = std::sqrt(2.0 * B / (2.7 * pi * eps));
-  return (2.0 * std::sqrt(eps) / kl) * (1.0 - 1.2 * mu * std::exp(-mu)) / (1.0 + B / (2.7 * eps + 0.6)) / k0;
+  return (2.0 * std::sqrt(eps) / kl) * (1.0 - 1.2 * mu * ef::exp(-mu)) / (1.0 + B / (2.7 * eps + 0.6)) / k0;
 }
 
 int slab_index(double x) {

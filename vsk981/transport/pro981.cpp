@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "elemfn/elemfn.h"
 #include "records/records.h"
 #include "runstate/runstate.h"
 #include "vsk981/setup/potentials.h"
@@ -31,7 +32,7 @@ double debye(double x) {
   double s = 0.0;
   for (int n = 1; n <= 500; ++n) {
     const double dn = n;
-    const double term = std::exp(-dn * x) * (x / dn + 1.0 / (dn * dn));
+    const double term = ef::exp(-dn * x) * (x / dn + 1.0 / (dn * dn));
     if (term < 1e-10) break;
     s += term;
   }
@@ -140,10 +141,10 @@ void setup_constants() {
       }
     }
     tb.ARHOL(l) = 0.6022 * ly.rhol(l) / tb.M2L(l);
-    tb.LML(l) = std::pow(tb.ARHOL(l), -1.0 / 3.0);
+    tb.LML(l) = ef::pow(tb.ARHOL(l), -1.0 / 3.0);
     tb.PMAXL(l) = tb.LML(l) / std::sqrt(pi);
-    tb.FDL(l) = 0.01 * std::pow(tb.Z2L(l), -7.0 / 3.0);
-    tb.KDL(l) = 0.1334 * std::pow(tb.Z2L(l), 2.0 / 3.0) / std::sqrt(tb.M2L(l));
+    tb.FDL(l) = 0.01 * ef::pow(tb.Z2L(l), -7.0 / 3.0);
+    tb.KDL(l) = 0.1334 * ef::pow(tb.Z2L(l), 2.0 / 3.0) / std::sqrt(tb.M2L(l));
   }
 
   // 4. Depths of the layer bottoms; the crystal surface lies at gb.
@@ -153,7 +154,7 @@ void setup_constants() {
 
   // 5. The substrate's atomic density and mean atomic distance.
   tg.arho = 0.6022 * tg.rho / tg.mt;
-  st.geomc.lm = std::pow(tg.arho, -1.0 / 3.0);
+  st.geomc.lm = ef::pow(tg.arho, -1.0 / 3.0);
 
   // 6. Per species: mass ratio, transfer factor, screening length, reduced-energy
   //    factor and the constants of the collision radius.
@@ -171,8 +172,8 @@ void setup_constants() {
   }
 
   // 7. Damage-energy constants of the substrate.
-  tg.fd = 0.01 * std::pow(tg.z, -7.0 / 3.0);
-  tg.kd = 0.1334 * std::pow(tg.z, 2.0 / 3.0) / std::sqrt(tg.mt);
+  tg.fd = 0.01 * ef::pow(tg.z, -7.0 / 3.0);
+  tg.kd = 0.1334 * ef::pow(tg.z, 2.0 / 3.0) / std::sqrt(tg.mt);
 
   // 8. Cut-off radius: the row distance of the mode number, as in the stopping table.
   const double alat = st.latt.alat;
@@ -319,7 +320,7 @@ void pro981() {
   damage_setup();
 
   // 16. Counters and running sums.
-  tb.minweight = 1.0 / std::pow(2.0, double(st.split.nsplmx));
+  tb.minweight = 1.0 / ef::pow(2.0, double(st.split.nsplmx));
   lp.hist = nhdone;
   lp.nhdone = nhdone;
   st.runsum.fcoll = st.countc.ncoll;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "elemfn/elemfn.h"
 #include "records/records.h"
 #include "runstate/runstate.h"
 
@@ -17,12 +18,12 @@ void mag92(double eps, double& b, int iopt, double& c2h, double& s2h, double& ct
   // Start value from the first screening term alone.
   const double cv1 = pot.cv(1, iopt);
   const double bv1 = pot.bv(1, iopt);
-  const double x1 = std::log(cv1 / (b * eps)) / bv1;
+  const double x1 = ef::log(cv1 / (b * eps)) / bv1;
   double r;
   if (b > x1) {
     r = b;
   } else {
-    const double x2 = std::log(cv1 / (x1 * eps)) / bv1;
+    const double x2 = ef::log(cv1 / (x1 * eps)) / bv1;
     r = std::max(b, x2);
   }
 
@@ -33,10 +34,13 @@ void mag92(double eps, double& b, int iopt, double& c2h, double& s2h, double& ct
   double v = 0.0, w = 0.0;
   for (int pass = 1;; ++pass) {
     ++nit;
+    // Each pass waits for the last one's r, so the time goes in the chain of
+    // one pass: the terms' exponentials one by one overlap in the processor
+    // and are quicker here than the form for several arguments at once.
     double phi = 0.0, dphi = 0.0;
     for (int j = 1; j <= nexp; ++j) {
       const double t = pot.bv(j, iopt) * r;
-      const double ex = t > 100.0 ? 0.0 : std::exp(-t);
+      const double ex = t > 100.0 ? 0.0 : ef::exp(-t);
       phi += pot.cv(j, iopt) * ex;
       dphi += pot.cv(j, iopt) * pot.bv(j, iopt) * ex;
     }
@@ -55,7 +59,7 @@ void mag92(double eps, double& b, int iopt, double& c2h, double& s2h, double& ct
   const double alpha = 1.0 + c1 / q;
   const double beta = (c2 + q) / (c3 + q);
   const double gamma = (c5 + eps) / (c4 + eps);
-  const double a = 2.0 * eps * alpha * std::pow(b, beta);
+  const double a = 2.0 * eps * alpha * ef::pow(b, beta);
   const double g = gamma * (std::sqrt(1.0 + a * a) - a);
   const double delta = a * (r - b) * g / (1.0 + g);
   const double ch = (b + rho + delta) / (r + rho);
@@ -79,14 +83,14 @@ double fbk1(double x) {
   }
   if (x <= 2.0) {
     const double y = x * x / 4.0;
-    return std::log(x / 2.0) * fbi1(x) +
+    return ef::log(x / 2.0) * fbi1(x) +
            (1.0 / x) *
                (1.0 + y * (0.15443144 +
                            y * (-0.67278579 +
                                 y * (-0.18156897 + y * (-0.01919402 + y * (-0.00110404 + y * (-0.00004686)))))));
   }
   const double z = 2.0 / x;
-  return std::exp(-x) / std::sqrt(x) *
+  return ef::exp(-x) / std::sqrt(x) *
          (1.25331414 +
           z * (0.23498619 +
                z * (-0.0365562 + z * (0.01504268 + z * (-0.00780353 + z * (0.00325614 + z * (-0.00068245)))))));
@@ -123,7 +127,7 @@ LabAngle lab_angle(double g, double ct, double st, double s2h, double my, double
   if (dn == 0.0) {
     la.psi = pi / 2.0;
   } else {
-    la.psi = std::atan(g * st / dn);
+    la.psi = ef::atan(g * st / dn);
     if (la.psi < 0.0) la.psi += pi;
   }
   if (s2h < 1e-6 && eps <= 100.0) {
@@ -147,7 +151,8 @@ void crystal_direction(IonState& ion, const Vec3& ylatt, double p, double psi, V
   }
   nn = std::sqrt(nn) + 1e-9;
   cc = std::sqrt(cc);
-  const double cp = std::cos(psi), sp = std::sin(psi);
+  double cp, sp;
+  ef::sincos(psi, sp, cp);
   for (int x = 1; x <= 3; ++x) ion.COSD(x) = cp * ion.COSD(x) / cc + sp * (n(x) / nn);
 }
 

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "elemfn/elemfn.h"
 #include "runstate/runstate.h"
 #include "vsk981/transport/loop.h"
 #include "vsk981/transport/tables.h"
@@ -25,7 +26,7 @@ double begin_primary(IonState& ion) {
   // Weight ramp: the first primaries of a damage-accumulation run start light.
   if (!lp.ramp_done) {
     ++lp.nramp;
-    const double w0 = std::pow(2.0, -double(sp.ninit)) * std::pow(2.0, std::trunc(lp.nramp * sp.vz2));
+    const double w0 = ef::pow(2.0, -double(sp.ninit)) * ef::pow(2.0, std::trunc(lp.nramp * sp.vz2));
     if (w0 >= 1.0) {
       ion.WGHT = 1.0;
       lp.ramp_done = true;
@@ -36,7 +37,7 @@ double begin_primary(IonState& ion) {
   // Doubling rule, once the substrate has amorphised somewhere.
   if (sp.vz2 <= 1.0 && lp.amorphised) {
     ion.WGHT = 2.0 * ion.WGHT;
-    if (sp.nsplmx > 0) tb.minweight = 1.0 / std::pow(2.0, double(sp.nsplmx - 1));
+    if (sp.nsplmx > 0) tb.minweight = 1.0 / ef::pow(2.0, double(sp.nsplmx - 1));
   }
 
   const double before = lp.hist;

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "elemfn/elemfn.h"
 #include "runstate/runstate.h"
 #include "vsk981/setup/ranmar.h"
 #include "vsk981/transport/crystal.h"
@@ -56,9 +57,9 @@ void beam_direction(int ai) {
   auto& in = st.inia;
   const double theta = (in.theta0 + st.div.thcal) * pi / 180.0;
   const double phi = in.phi0 * pi / 180.0;
-  in.alpha = std::cos(theta);
-  in.beta = std::sin(theta) * std::cos(phi);
-  in.gamma = std::sin(theta) * std::sin(phi);
+  in.alpha = ef::cos(theta);
+  in.beta = ef::sin(theta) * ef::cos(phi);
+  in.gamma = ef::sin(theta) * ef::sin(phi);
   if (st.div.thdiv == 0.0) return;
   if (ai == 1) {
     lp.uA = vsk::zg01(0.0);
@@ -66,8 +67,9 @@ void beam_direction(int ai) {
   }
   const double delta = st.div.thdiv * (pi / 180.0) * lp.uB;  // uniform in angle up to thdiv
   const double azi = 2.0 * pi * lp.uA;
-  const double cd = std::cos(delta), sd = std::sin(delta);
-  const double cf = std::cos(azi), sf = std::sin(azi);
+  double cd, sd, cf, sf;
+  ef::sincos(delta, sd, cd);
+  ef::sincos(azi, sf, cf);
   const double a1 = in.alpha, a2 = in.beta, a3 = in.gamma;
   if (a2 == 0.0 && a3 == 0.0) {
     in.alpha = cd;
