@@ -93,14 +93,16 @@ void check_stopping() {
     for (std::int32_t i = 1; i <= rs::kTableEnergies; ++i) {
       const char* what = nullptr;
       double v = tab.se(i, k);
-      if (!usable(v)) what = "the non-local stopping";
+      const char* unit = " eV A^2";
+      if (!usable(v)) what = "the non-local stopping cross section";
       for (std::int32_t j = 1; j <= rs::kTableImpact && what == nullptr; ++j) {
-        if (!usable(v = tab.seloc(i, j, k))) what = "the local loss";
-        else if (!usable(v = tab.seloc110(i, j, k))) what = "the local loss near a <110> axis";
+        unit = " eV";
+        if (!usable(v = tab.seloc(i, j, k))) what = "the local loss per collision";
+        else if (!usable(v = tab.seloc110(i, j, k))) what = "the local loss per collision near a <110> axis";
       }
       if (what != nullptr)
         rec::fail("run refused: the stopping table of species " + std::to_string(k) + " gives " + what + " " +
-                  energy(v) + " at " + energy(i * de) +
+                  energy(v) + unit + " at " + energy(i * de) +
                   " eV, not a finite value of at least 0 (the stopping data of records 7, 17, 21 and 31 to 33)");
     }
   }
@@ -118,7 +120,7 @@ void check_stopping() {
           const double s = z1 == 1.0 ? spz94l(e, l, c) : z1 == 2.0 ? saz94l(e, l, c) : sez94l(z1, m1, e, k, l, c);
           if (!usable(s))
             rec::fail("run refused: the electronic stopping of species " + std::to_string(k) + " in layer position " +
-                      std::to_string(l) + ", component " + std::to_string(c) + " is " + energy(s) + " at " +
+                      std::to_string(l) + ", component " + std::to_string(c) + " is " + energy(s) + " eV A^2 at " +
                       energy(e) + " eV, not a finite value of at least 0 (" +
                       (l == 1 ? std::string("the substrate's data of records 21 and 31 to 33")
                               : std::string("the layer's data of records 26 to 30")) +

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "runstate/runstate.h"
@@ -36,9 +37,13 @@ struct Get {
   rec::fail(condition + ", unit " + std::to_string(unit) + ", file " + name);
 }
 
+// The value read, in the fewest digits that give it back.
 std::string num(double v) {
   char b[40];
-  std::snprintf(b, sizeof b, "%.17g", v);
+  for (int digits = 6; digits <= 17; ++digits) {
+    std::snprintf(b, sizeof b, "%.*g", digits, v);
+    if (std::strtod(b, nullptr) == v) break;
+  }
   return b;
 }
 
