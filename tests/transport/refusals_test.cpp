@@ -267,7 +267,12 @@ TEST_F(Refusals, FilesOfTheRun) {
        Stage::Reader, "   10B10S.DAT      \n"},
       {"damage run beyond the counter", "B10S",
        {{8, " 0.100E+161000000000   10    0    0"}, {9, "    3 0.100E+01 0.100E+01"}},
-       "run refused: damage accumulation (ipvacl = 3): ndose x nhh = 1000000000 x 10 histories exceed the "
+       "run refused: damage accumulation (ipvacl = 3): ndose x nhh = 1000000000 x 10 histories are beyond the "
+       "2147483645 a run can count",
+       Stage::Reader},
+      {"damage run below the counter", "B10S",
+       {{8, " 0.100E+161000000000-9999    0    0"}, {9, "    3 0.100E+01 0.100E+01"}},
+       "run refused: damage accumulation (ipvacl = 3): ndose x nhh = 1000000000 x -9999 histories are beyond the "
        "2147483645 a run can count",
        Stage::Reader},
   };

@@ -396,9 +396,9 @@ void in981() {
   // of its rerun file, which the rerun reader tests).
   if (st.pvacl.ipvacl < 0 && st.initc.nh > kMaxHistories)
     refuse("11", "nh = " + num(st.initc.nh) + " exceeds the " + num(kMaxHistories) + " histories a run can count");
-  if (st.pvacl.ipvacl >= 0 && double(st.dose.ndose) * st.dose.nhh > kMaxHistories)
+  if (st.pvacl.ipvacl >= 0 && std::fabs(double(st.dose.ndose) * st.dose.nhh) > kMaxHistories)
     rec::fail("run refused: damage accumulation (ipvacl = " + num(st.pvacl.ipvacl) + "): ndose x nhh = " +
-              num(st.dose.ndose) + " x " + num(st.dose.nhh) + " histories exceed the " + num(kMaxHistories) +
+              num(st.dose.ndose) + " x " + num(st.dose.nhh) + " histories are beyond the " + num(kMaxHistories) +
               " a run can count");
   check_files();
 
