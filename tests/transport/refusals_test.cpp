@@ -326,7 +326,8 @@ TEST_F(Refusals, DamagedRerunFile) {
   std::string other_cm = st[100];
   other_cm[3] = other_cm[3] == '9' ? '8' : '9';
   const Damage cases[] = {
-      {"u of 1e308", 5, field80("0.1E+309"), "generator state with u(5) = 1e+308, not a whole multiple of 2^-24 in [0, 1)"},
+      {"u of 1e308", 5, field80("0.1E+309"),
+       "generator state with u(5) = 1e+308, not a whole multiple of 2^-24 in [0, 1)"},
       {"u of 1", 1, field80("0.1E+01"), "generator state with u(1) = 1, not a whole multiple of 2^-24 in [0, 1)"},
       {"u between the multiples", 97, field80("0.3E+00"),
        "generator state with u(97) = 0.3, not a whole multiple of 2^-24 in [0, 1)"},
@@ -336,8 +337,10 @@ TEST_F(Refusals, DamagedRerunFile) {
       {"cm changed", 100, other_cm,
        "generator state with cm = " + shortest(std::strtod(other_cm.c_str(), nullptr)) +
            ", not the generator's 16777213/16777216"},
-      {"i97 0", 101, field80("0"), "generator state with i97 = 0, j97 = " + std::to_string(std::stoi(st[102])) + " outside 1..97"},
-      {"j97 98", 102, field80("98"), "generator state with i97 = " + std::to_string(std::stoi(st[101])) + ", j97 = 98 outside 1..97"},
+      {"i97 0", 101, field80("0"),
+       "generator state with i97 = 0, j97 = " + std::to_string(std::stoi(st[102])) + " outside 1..97"},
+      {"j97 98", 102, field80("98"),
+       "generator state with i97 = " + std::to_string(std::stoi(st[101])) + ", j97 = 98 outside 1..97"},
       {"history count at the top", 103, "          2147483647",
        "history count 2147483647 leaves no room for the histories of this run (at most 2147483645 can be counted)"},
       {"negative history count", 103, "                  -1", "history count -1 below 0"},

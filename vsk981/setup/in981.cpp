@@ -1,7 +1,6 @@
 #include "vsk981/setup/in981.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -185,7 +184,8 @@ void check_files() {
   uses.push_back({st.inout.iuinp, named("the run input file", st.inout.finp.trimmed()), "", "control line"});
   uses.push_back({st.inout.iuout, named("the report", st.inout.fout.trimmed()), "iuout", "1"});
   if (one_d) uses.push_back({st.inout1.iu1d, "the 1-D profile files", "iu1d", "1"});
-  if (two_d) uses.push_back({st.inout1.iu2d, named("the 2-D distribution file", st.inout1.f2d(1).trimmed()), "iu2d", "1"});
+  if (two_d)
+    uses.push_back({st.inout1.iu2d, named("the 2-D distribution file", st.inout1.f2d(1).trimmed()), "iu2d", "1"});
   if (spectra) uses.push_back({st.inout1.iuea, "the energy-angle spectrum files", "iuea", "1"});
   if (rerun) uses.push_back({rr.iunrr, named("the rerun file", rr.fnrr.trimmed()), "iunrr", "3"});
   // The incident-point and predamage files (units 14 and 15) are not among
@@ -258,10 +258,9 @@ void in981() {
     rd(u, 7, st.lamb.alamb(k), st.cex1.cex1(k), st.cex1.cex2(k));
     // A negative exponent factor makes the local-loss profile grow with the
     // distance from the atom, past the range of the reals.
-    if (st.cex1.cex1(k) < 0.0)
-      refuse("7 of species " + num(k), "cex1 = " + num(st.cex1.cex1(k)) + " is negative: the local loss would grow with the distance");
-    if (st.cex1.cex2(k) < 0.0)
-      refuse("7 of species " + num(k), "cex2 = " + num(st.cex1.cex2(k)) + " is negative: the local loss would grow with the distance");
+    const char* grows = " is negative: the local loss would grow with the distance";
+    if (st.cex1.cex1(k) < 0.0) refuse("7 of species " + num(k), "cex1 = " + num(st.cex1.cex1(k)) + grows);
+    if (st.cex1.cex2(k) < 0.0) refuse("7 of species " + num(k), "cex2 = " + num(st.cex1.cex2(k)) + grows);
     st.lambl.alambl(1, k) = st.lamb.alamb(k);
     amset(k);
   }
@@ -351,7 +350,8 @@ void in981() {
     double share = 0.0;
     for (int j = 1; j <= ncl; ++j) share += ly.tl(l, j);
     if (!(share > 0.0))
-      refuse("27" + pos, "tl summed over the " + num(ncl) + " components is 0, which leaves the layer without a composition");
+      refuse("27" + pos,
+             "tl summed over the " + num(ncl) + " components is 0, which leaves the layer without a composition");
   }
 
   // Layer position 1 is the crystalline substrate.
