@@ -220,7 +220,7 @@ TEST_F(Refusals, FilesOfTheRun) {
   const Case cases[] = {
       {"blank report name", "B10S", {{2, "              "}},
        "run input record 2: fout is blank, but the report is written in every run", Stage::Reader},
-      {"blank rerun file name", "B10S", {{3, "                   1    0   10"}},
+      {"blank rerun file name", "B10S", {{3, "   14                  1    0   10"}},
        "run input record 3: fnrr is blank, but the rerun file is written (iwri = 1)", Stage::Reader},
       {"blank 1-D file name", "B10S", {{6, ""}},
        "run input record 6 of species 1: f1d is blank, but the 1-D profile files are written (iplot = 1 in record "
