@@ -165,6 +165,8 @@ TEST_F(Refusals, ValuesOfTheRunInputFile) {
        "run input record 16: ipls = 0 is not one of the free-path options 1 to 4 of the crystal mode", Stage::Reader},
       {"free-path option 5", "B10S", {{16, "    0    1    2    1    0    0    5"}},
        "run input record 16: ipls = 5 is not one of the free-path options 1 to 4 of the crystal mode", Stage::Reader},
+      {"precision blank", "B10S", {{18, "              4"}},
+       "run input record 18: precr = 0 is not a relative precision above 0", Stage::Reader},
       {"alat blank", "B10S", {{19, "    4"}}, "run input record 19: alat = 0 is not a lattice constant above 0",
        Stage::Reader},
       {"alat negative", "B10S", {{19, "    4-2.715e+00"}},

@@ -295,6 +295,10 @@ void in981() {
   rd(u, 18, st.it.precr, st.it.nexp);
   if (st.it.nexp < 1 || st.it.nexp > 5)
     refuse("18", "nexp = " + num(st.it.nexp) + " is not one of the 1 to 5 screening terms the potential table holds");
+  // A precision of 0 is never met: every closest-approach iteration would run
+  // to its bound of passes, the stopping table alone for minutes.
+  if (!(st.it.precr > 0.0))
+    refuse("18", "precr = " + num(st.it.precr) + " is not a relative precision above 0");
   rd(u, 19, st.latt.ltype, st.latt.alat);
   if (st.latt.ltype < 1 || st.latt.ltype > 4)
     refuse("19", "ltype = " + num(st.latt.ltype) + " is not one of the lattice types 1 to 4 the site tables hold");
