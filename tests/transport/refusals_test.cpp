@@ -145,6 +145,8 @@ TEST_F(Refusals, ValuesOfTheRunInputFile) {
        "run input record 5 of species 1: nat = -1 is not a number of atoms of at least 1", Stage::Reader},
       {"nat -2147", "B10S", {{5, "-2147 0.500E+01 0.110E+02"}},
        "run input record 5 of species 1: nat = -2147 is not a number of atoms of at least 1", Stage::Reader},
+      {"a species of no atoms beside one of some", "BF2O", {{6, "    0 0.900E+01 0.190E+02"}},
+       "run input record 5 of species 2: nat = 0 is not a number of atoms of at least 1", Stage::Reader},
       {"z1 blank", "B10S", {{5, "    1           0.110E+02"}},
        "run input record 5 of species 1: z1 = 0 is not an atomic number above 0", Stage::Reader},
       {"z1 beyond the integers", "B10S", {{5, "    1 0.100E+31 0.110E+02"}},
@@ -293,6 +295,10 @@ TEST_F(Refusals, StoppingThatIsNotFinite) {
       {"substrate coefficient 7 zero", "B10S", {{33, "+0.00000e+00"}},
        "run refused: the stopping table of species 1 gives the non-local stopping cross section -0.144E+02 eV A^2 at "
        "0.100E+02 eV, not a finite value of at least 0 (the stopping data of records 7, 17, 21 and 31 to 33)",
+       Stage::Table},
+      {"lattice constant of 1e10", "B10S", {{19, "    4 0.100E+11"}},
+       "run refused: the stopping table of species 1 gives the local loss per collision Inf eV at 0.100E+02 eV, not "
+       "a finite value of at least 0 (the stopping data of records 7, 17, 21 and 31 to 33)",
        Stage::Table},
       {"layer coefficient 7 zero", "BF2O", {{40, " 0.00000E+00"}},
        "run refused: the electronic stopping of species 1 in layer position 2, component 1 is -0.149E+02 eV A^2 at "
