@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,10 +46,16 @@ const std::string kReader = "          start in981\n          reading from input
 const std::string kTable = "          end sec971\n";
 const std::string kLoop = " status of calculation in %    particle histories\n";
 
-// A progress line (10X,I5,15X,I10).
+// A progress line (10X,I5,15X,I10): blanks, a number in columns 11-15,
+// blanks, a number in columns 31-40.
 bool progress_line(const std::string& l) {
-  static const std::regex re(" {10}[ 0-9-]{5} {15}[ 0-9-]{10}");
-  return std::regex_match(l, re);
+  auto number = [&l](std::size_t from, std::size_t n) {
+    const std::string f = l.substr(from, n);
+    const std::size_t d = f.find_first_not_of(' ');
+    return d != std::string::npos && f.find_first_not_of("-0123456789", d) == std::string::npos;
+  };
+  return l.size() == 40 && l.substr(0, 10) == std::string(10, ' ') && number(10, 5) &&
+         l.substr(15, 15) == std::string(15, ' ') && number(30, 10);
 }
 
 // A real in the fewest digits that give it back, as the rerun reader names
@@ -123,6 +128,9 @@ class Refusals : public ::testing::Test {
 // Values of the run input file that no later stage can work with, each
 // refused at its record.
 TEST_F(Refusals, ValuesOfTheRunInputFile) {
+  // The test for progress lines knows one when it sees it.
+  ASSERT_TRUE(progress_line(std::string(10, ' ') + "   10" + std::string(15, ' ') + "        30"));
+  ASSERT_FALSE(progress_line("          end sec971"));
   // B10S.DAT record 21: z, mt, ck, cex, elsc, t, td.
   auto r21 = [](const char* z, const char* mt, const char* t, const char* td) {
     return std::string(z) + mt + " 0.100E+01 0.100E+01 0.000E+00" + t + td;
