@@ -145,7 +145,8 @@ TEST_F(Refusals, ValuesOfTheRunInputFile) {
        "B10S.OUT needs another unit",
        Stage::Reader},
       {"irea -1", "B10S", {{3, "   14B10S.ST           1   -1   10"}},
-       "run input record 3: irea = -1 is the mark of a refused rerun file; 0 starts a new run, 1 continues one",
+       "run input record 3: irea = -1 is the mark of a refused rerun file; 0 starts a new run, any other value "
+       "continues one",
        Stage::Reader},
       {"no ion energy", "B10S", {{4, "    1 0.0000000000E+00 0.0000000000E+00"}},
        "run input record 4: eion = 0 is not an ion energy above 0", Stage::Reader},

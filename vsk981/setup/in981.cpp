@@ -230,7 +230,7 @@ void in981() {
   // -1 is the mark the history loop gives a refused rerun file: read from the
   // file it would read the rerun file and then simulate nothing.
   if (st.wrirea.irea == -1)
-    refuse("3", "irea = -1 is the mark of a refused rerun file; 0 starts a new run, 1 continues one");
+    refuse("3", "irea = -1 is the mark of a refused rerun file; 0 starts a new run, any other value continues one");
   double eion = 0.0;  // energy of the whole ion, eV
   rd(u, 4, st.initc.nspec, eion, st.initc.resv);
   check_positive("4", "eion", eion, "an ion energy");
