@@ -308,6 +308,10 @@ void in981() {
   rd(u, 21, st.targc.z, st.targc.mt, st.targc.ck, st.targc.cex, st.targc.elsc, st.targc.t, st.targc.td);
   check_atomic_number("21", "z", st.targc.z);
   check_positive("21", "mt", st.targc.mt, "a mass");
+  // The weights elsc and 1 - elsc of the non-local and local loss: outside
+  // 0..1 one of them is negative, an energy gain that may never end.
+  if (!(st.targc.elsc >= 0.0 && st.targc.elsc <= 1.0))
+    refuse("21", "elsc = " + num(st.targc.elsc) + " is not a weight of the non-local electronic loss from 0 to 1");
   if (st.targc.t < 0.0) refuse("21", "t = " + num(st.targc.t) + " is a temperature below 0 K");
   // Above 10000 K the lattice is static and the Debye temperature is not used.
   if (st.targc.t <= 10000.0 && !(st.targc.td > 0.0))
