@@ -673,6 +673,9 @@ inline int32_t counter_of(double sum) {
   return static_cast<int32_t>(sum);
 }
 
+// One more count of a 4-byte counter (icm, icmit), held at 2147483647.
+inline void count_one(int32_t& n) { n += n < 2147483647 ? 1 : 0; }
+
 // ===========================================================================
 // Report records: formed by the reports from the accumulators (start zero,
 // not carried by the rerun file).

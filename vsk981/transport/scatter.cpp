@@ -32,7 +32,7 @@ void mag92(double eps, double& b, int iopt, double& c2h, double& s2h, double& ct
   const double b2 = b * b;
   double v = 0.0, w = 0.0;
   for (int pass = 1;; ++pass) {
-    ++nit;
+    rs::count_one(nit);
     double phi = 0.0, dphi = 0.0;
     for (int j = 1; j <= nexp; ++j) {
       const double t = pot.bv(j, iopt) * r;
