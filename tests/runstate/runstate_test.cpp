@@ -244,6 +244,14 @@ TEST(RunState, CountOneHoldsAtTheTop) {
   n = -5;
   rs::count_one(n);
   EXPECT_EQ(n, -4);
+  rs::count_on(n, 9);
+  EXPECT_EQ(n, 5);
+  n = 2147483640;
+  rs::count_on(n, 7);
+  EXPECT_EQ(n, 2147483647);
+  n = 2147483640;
+  rs::count_on(n, 100);
+  EXPECT_EQ(n, 2147483647);
 }
 
 TEST(RunState, ResetRestoresAFreshState) {
