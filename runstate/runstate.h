@@ -664,6 +664,20 @@ struct Runsum {
   bool operator==(const Runsum&) const = default;
 };
 
+// The counter of a running sum: its integer part (truncated towards zero),
+// held at the ends of the 4-byte range rather than converted past them (a
+// sum that is not a number counts 0).
+inline int32_t counter_of(double sum) {
+  if (sum >= 2147483647.0) return 2147483647;
+  if (!(sum > -2147483648.0)) return sum < 0.0 ? -2147483647 - 1 : 0;
+  return static_cast<int32_t>(sum);
+}
+
+// One more count, or k more (k >= 0), of a 4-byte counter (icm, icmit, n2),
+// held at 2147483647.
+inline void count_one(int32_t& n) { n += n < 2147483647 ? 1 : 0; }
+inline void count_on(int32_t& n, int32_t k) { n = n > 2147483647 - k ? 2147483647 : n + k; }
+
 // ===========================================================================
 // Report records: formed by the reports from the accumulators (start zero,
 // not carried by the rerun file).

@@ -67,7 +67,7 @@ Fate amorphous_step(IonState& ion, int l) {
 
   // Flight.
   st.runsum.fcoll += wa;
-  st.countc.ncoll = static_cast<int>(st.runsum.fcoll);
+  st.countc.ncoll = rs::counter_of(st.runsum.fcoll);
   ion.PL += L;
   tb.XPO = ion.XP;
   for (int x = 1; x <= 3; ++x) ion.XP(x) += L * ion.COSD(x);
@@ -92,7 +92,7 @@ Fate amorphous_step(IonState& ion, int l) {
   const double my = tb.MYL(l, k, j);
 
   // Scattering angle.
-  st.iterc.icm += 1;
+  rs::count_one(st.iterc.icm);
   const double eps = ion.E * tb.FL(l, k, j);
   double b = p / tb.AL(l, k, j);
   double c2h, s2h, ct, stt;

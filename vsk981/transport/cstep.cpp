@@ -32,8 +32,8 @@ Fate crystal_step(IonState& ion) {
   const int iopt = st.optc.iopt;
   double b = hit.p / st.projc.a(k);
   st.runsum.fcoll += wa;
-  st.countc.ncoll = static_cast<int>(st.runsum.fcoll);
-  st.iterc.icm += 1;
+  st.countc.ncoll = rs::counter_of(st.runsum.fcoll);
+  rs::count_one(st.iterc.icm);
   double c2h, s2h, ct, stt;
   mag92(hit.eps, b, iopt, c2h, s2h, ct, stt, st.iterc.icmit);
   double tau = 0.0, lpath = hit.s;

@@ -2,6 +2,7 @@
 // ion histories and the end of the run.
 #include <cmath>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -9,7 +10,9 @@
 #include "elemfn/elemfn.h"
 #include "records/records.h"
 #include "runstate/runstate.h"
+#include "vsk981/setup/in981.h"
 #include "vsk981/setup/potentials.h"
+#include "vsk981/setup/sec971.h"
 #include "vsk981/transport/crystal.h"
 #include "vsk981/transport/damage.h"
 #include "vsk981/transport/deposit.h"
@@ -219,6 +222,29 @@ void setup_constants() {
   if (iz > 9) set_masks(cls);
 }
 
+namespace {
+
+std::string num(double v) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%g", v);
+  return b;
+}
+
+// Atoms that vibrate by half a lattice constant or more (a Debye
+// temperature, a substrate mass or a lattice constant near 0) leave no
+// lattice: the partner search would meet no atom, and the ions would fly on
+// without end.
+void check_thermal_vibrations() {
+  const rs::RunState& st = rs::state();
+  const double rms = std::sqrt(st.zlattd.zlattd);  // Angstrom
+  if (rms < 0.5 * st.latt.alat) return;
+  rec::fail("run refused: the thermal vibrations of the substrate atoms (root mean square " + num(rms) +
+            " Angstrom at t = " + num(st.targc.t) + " K, td = " + num(st.targc.td) + " K, mt = " + num(st.targc.mt) +
+            ") reach half the lattice constant alat = " + num(st.latt.alat) + ": the crystal has no lattice left");
+}
+
+}  // namespace
+
 void progress() {
   const rs::RunState& st = rs::state();
   Loop& lp = loop();
@@ -275,6 +301,7 @@ void run_histories() {
 
 void pro981() {
   refuse_damage_input();
+  vsk::check_stopping();
   // Marker bins and lateral intervals that the histograms and maps have no place for.
   check_markers();
   check_lateral_width();
@@ -290,6 +317,7 @@ void pro981() {
 
   // 2 to 11.
   setup_constants();
+  check_thermal_vibrations();
   make_loss_logs();
 
   // 12. The rerun file of an earlier run.
@@ -310,7 +338,9 @@ void pro981() {
   st.old.old(1) = nhdone;
   st.old.old(2) = st.countc.ncoll;
 
-  // 14. The trajectory file (not in a continued run) and the marker files.
+  // 14. The trajectory file (not in a continued run) and the marker files, on
+  // the fixed units whose clashes the run input reader refuses.
+  static_assert(kTrajUnit == vsk::kUnitTrajectory && kMarkerUnit == vsk::kUnitMarker);
   if (st.traj.itraj != 0 && st.wrirea.irea != 1) open_trajectory_file();
   if (st.optc.imark == 2) open_marker_files();
   // The incident points that the run input reader has read: nh of the run

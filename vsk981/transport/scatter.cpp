@@ -32,8 +32,8 @@ void mag92(double eps, double& b, int iopt, double& c2h, double& s2h, double& ct
   const int nexp = std::min(ctl.nexp, 5);  // the table holds five terms
   const double b2 = b * b;
   double v = 0.0, w = 0.0;
-  for (int pass = 1;; ++pass) {
-    ++nit;
+  int pass = 1;
+  for (;; ++pass) {
     // Each pass waits for the last one's r, so the time goes in the chain of
     // one pass: the terms' exponentials one by one overlap in the processor
     // and are quicker here than the form for several arguments at once.
@@ -50,6 +50,7 @@ void mag92(double eps, double& b, int iopt, double& c2h, double& s2h, double& ct
     r -= dr;
     if (!(std::fabs(dr / r) > ctl.precr) || pass >= kMag92MaxPasses) break;
   }
+  rs::count_on(nit, pass);  // the Newton passes made
 
   // MAGIC formula for cos(theta/2).
   const double rho = 2.0 * (eps - v) / w;

@@ -42,7 +42,7 @@ double begin_primary(IonState& ion) {
 
   const double before = lp.hist;
   lp.hist += ion.WGHT * st.initc.nat(k) / lp.natom;
-  lp.nhdone = static_cast<int>(lp.hist);
+  lp.nhdone = rs::counter_of(lp.hist);
 
   lp.INTENS(0, k) += sp.vz1 * ion.WGHT;
   lp.ref = lp.INTENS(0, k) / ion.WGHT;
@@ -56,7 +56,7 @@ void book_interval(const IonState& ion) {
   lp.INTENS(iw, lp.ai) += ion.WGHT;
   if (iw > lp.lastbook && lp.ai == 1 && lp.IHOLD(iw) != lp.nhdone) {
     lp.IHOLD(iw) = lp.nhdone;
-    rs::state().n2.n2(iw) += 1;
+    rs::count_one(rs::state().n2.n2(iw));
   }
   lp.lastbook = iw;
 }
