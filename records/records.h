@@ -6,7 +6,9 @@
 // parsed once (rec::layout caches them by their text) and reused.
 //
 // Files are connections named by integer unit numbers. Unit 5 is standard
-// input and unit 6 standard output; both are always connected.
+// input and unit 6 standard output; both are always connected. Lines are
+// written with a line feed; on input a carriage return before the line feed
+// is part of the line end, so files saved with CR LF line ends read alike.
 //
 // Errors: every input/output fault throws rec::Error carrying the exact
 // message ("file not found, unit 7, file X.DAT", ...). Only a program's main

@@ -35,6 +35,31 @@ TEST_F(Dialog, GoldenCaseWritesTheControlFileAndTheRunInputFile) {
   EXPECT_EQ(r.out, want_console) << diff(want_console, r.out);
 }
 
+// Answers typed with CR LF line ends: the same files and console as with LF
+// alone; the texts read with (A4) and (A14), the stem and the predamage file
+// name, carry no carriage return into the file names.
+TEST_F(Dialog, CrLfAnswersGiveTheSameFiles) {
+  auto dos = [](const std::string& text) {
+    std::string out;
+    for (char ch : text) out += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+    return out;
+  };
+  auto r = dialog(dos(golden_answers()));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_file("TST1.IN"), read_file(source("tests/vsku04/golden/TST1.IN")));
+  const std::string want_dat = read_file(source("tests/vsku04/golden/TST1.DAT")), dat = read_file("TST1.DAT");
+  EXPECT_EQ(dat, want_dat) << diff(want_dat, dat);
+  const std::string want_console = read_file(source("tests/vsku04/golden/bf2.console"));
+  EXPECT_EQ(r.out, want_console) << diff(want_console, r.out);
+
+  // A short stem and predamage name, each ended right after its characters.
+  std::string answers = edited({{kStem, {"AB"}}, {kPredamage, {"2", "PRED.PRO"}}});
+  r = dialog(dos(answers));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_file("AB  .IN"), "    7AB  .DAT      \n");
+  EXPECT_EQ(line(read_file("AB  .DAT"), 109), "    0                1PRED.PRO      ");
+}
+
 // Older, longer control and run input files of the same stem are written
 // over from their start: nothing of their old content stays behind the new
 // last line.

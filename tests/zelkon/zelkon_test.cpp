@@ -188,6 +188,25 @@ TEST_F(Zelkon, WritesOverAnExistingOutputFile) {
             " 0.1000E+02  0.1980E+21\n");
 }
 
+// Answers and a profile file with CR LF line ends: the names carry no
+// carriage return, and the result is that of the LF files.
+TEST_F(Zelkon, CrLfAnswersAndProfileFile) {
+  auto dos = [](const std::string& text) {
+    std::string out;
+    for (char ch : text) out += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+    return out;
+  };
+  const auto lf = convert(kTwoIntervals, "5\n0.01\n0.04994\n1e15\n");
+  ASSERT_EQ(lf.status, 0) << lf.err;
+  std::remove("out.dat");
+  vsktest::spit("p.1D1", dos(kTwoIntervals));
+  auto r = vsktest::run_program(ZELKON_PROGRAM, dos("p.1D1\nout.dat\n5\n0.01\n0.04994\n1e15\n"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, lf.out);
+  ASSERT_TRUE(zktest::exists("out.dat"));
+  EXPECT_EQ(vsktest::slurp("out.dat"), lf.result);
+}
+
 TEST_F(Zelkon, FatalStops) {
   const std::string dialog4 = kAskNames + kAskOption + kAskYield + kAskDose;
   const std::string reading = "          reading from input file     p.1D1         \n";
