@@ -339,4 +339,10 @@ std::string format_i(long v, int w);
 std::string format_f(double v, int w, int d);
 std::string format_e(double v, int w, int d, char letter = 'E');
 
+// Whether a value written in the field is read back from it as a number:
+// Iw without asterisks; Ew.d a finite value that stays finite when rounded
+// to d digits (a file written for another program must be readable there).
+bool fits_i(long v, int w);
+bool fits_e(double v, int w, int d);
+
 }  // namespace rec

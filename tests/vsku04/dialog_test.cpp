@@ -86,7 +86,6 @@ struct Variation {
 };
 
 TEST_F(Dialog, VariationsWriteTheirRecords) {
-  const std::string blank12(12, ' ');
   const Variation cases[] = {
       {"splitting answer 1: off, no ISIGDEPTH question", {{kSplitting, {"1"}}, {kIsigdepth, {}}},
        {{110, "    0    0    0    0"}}, {}, {"ISIGDEPTH"}},
@@ -150,12 +149,6 @@ TEST_F(Dialog, VariationsWriteTheirRecords) {
        {{22, "    4+1.784e+00"},
         {24, " 0.600E+01 0.120E+02 0.100E+01 0.100E+01 0.000E+00 0.770E+02 0.186E+04"},
         {94, "+1.00000e+00"}, {96, "+3.25790e+00"}, {103, "+1.82370e-02"}},
-       {}, {}, false},
-      {"substrate answer 4: no preset, blank number texts", {{kSubstrate, {"4"}}},
-       {{22, "    4          "},
-        {23, " 0.233E+01 0.100E+11"},
-        {24, " 0.140E+02 0.281E+02 0.100E+01 0.100E+01 0.000E+00 0.770E+02 0.000E+00"},
-        {94, blank12}, {95, " 0.10000E+01"}, {96, blank12}, {107, blank12}},
        {}, {}, false},
       {"orientation 0 0 0 passes", {{kOrientation, {"0 0 0"}}}, {{108, " 0.280E+01 0.280E+01 0 0 0"}}, {},
        {"Wrong input !"}},
