@@ -253,6 +253,25 @@ TEST_F(Zelkon, FatalStops) {
   }
 }
 
+// Option 5 divides by the atomic density: a density not above 0 (also one
+// so small that it is 0 per cm^3 under denormals-are-zero) is refused at its
+// answer, before the dose question, and no output file is written.
+TEST_F(Zelkon, RefusesADamageProbabilityWithoutAPositiveDensity) {
+  const struct {
+    const char* answer;
+    const char* shown;
+  } cases[] = {{"0", "0"}, {"-0.04994", "-0.04994"}, {"1e-320", "9.99989e-321"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    auto r = convert(kTwoIntervals, std::string("5\n0.01\n") + c.answer + "\n1e15\n");
+    EXPECT_EQ(r.status, rec::kFailureStatus);
+    EXPECT_EQ(r.err, std::string("atomic density = ") + c.shown +
+                         " per cubic Angstrom is not above 0; the damage probability (option 5) divides by it\n");
+    EXPECT_EQ(r.out, kAskNames + kAskOption + kAskYield + kAskDensity);
+    EXPECT_FALSE(r.written);
+  }
+}
+
 // A damage run with a mode number above 9 writes a dechanneling line of one
 // value after each data line.
 TEST_F(Zelkon, RefusesAProfileWithDechannelingLines) {
