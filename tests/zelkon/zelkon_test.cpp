@@ -272,6 +272,35 @@ TEST_F(Zelkon, RefusesADamageProbabilityWithoutAPositiveDensity) {
   }
 }
 
+// A dose or a profile value so large that the converted value is beyond the
+// range of the reals would write Inf, which no later run reads as its
+// predamage file: refused before the output file is touched.
+TEST_F(Zelkon, RefusesConvertedValuesBeyondTheReals) {
+  vsktest::spit("out.dat", "an older file\n");
+  const struct {
+    const char* what;
+    const char* profile;
+    std::string answers;
+    int interval, option;
+  } cases[] = {
+      {"dose 1e301 cm^-2 is 1e309 per Angstrom", kTwoIntervals, "4\n0.01\n1e301\n", 1, 4},
+      {"a vacancy value of 1e300", "    1    2 0.500E+02\n"
+                                   " 0.600E+00  0.100E+03  0.200E+03  0.200E-02  0.100E-02  0.000E+00  0.000E+00\n"
+                                   " 0.400E+00  0.100E+02  0.300E+02  0.100+301  0.000E+00  0.000E+00  0.000E+00\n",
+       "5\n0.01\n0.04994\n1e15\n", 2, 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    vsktest::spit("p.1D1", c.profile);
+    auto r = vsktest::run_program(ZELKON_PROGRAM, "p.1D1\nout.dat\n" + c.answers);
+    EXPECT_EQ(r.status, rec::kFailureStatus);
+    EXPECT_EQ(r.err, "converted value of depth interval " + std::to_string(c.interval) + " is not finite (option " +
+                         std::to_string(c.option) + "): the dose or the profile values are too large\n");
+    EXPECT_EQ(r.out.find("writing to output file"), std::string::npos);
+    EXPECT_EQ(vsktest::slurp("out.dat"), "an older file\n");
+  }
+}
+
 // A damage run with a mode number above 9 writes a dechanneling line of one
 // value after each data line.
 TEST_F(Zelkon, RefusesAProfileWithDechannelingLines) {
