@@ -196,7 +196,7 @@ def generic(rng, text, name):
     trail = lines and lines[-1] == ""
     if trail:
         lines.pop()
-    op = rng.choice(["drop", "dup", "flip", "truncate", "crlf", "swap", "blankline", "cut"])
+    op = rng.choice(["drop", "dup", "flip", "truncate", "crlf", "swap", "blankline", "cut", "longline"])
     if not lines:
         op = "flip"
     if op == "drop":
@@ -223,6 +223,10 @@ def generic(rng, text, name):
         k = rng.randrange(len(lines[i]) + 1)
         lines[i] = lines[i][:k]
         return "\n".join(lines) + ("\n" if trail else ""), "%s: line %d cut after column %d" % (name, i + 1, k)
+    if op == "longline":
+        i = rng.randrange(len(lines))
+        lines[i] = lines[i] + rng.choice(["9", " ", "1,", "2*3 "]) * rng.choice([100, 70000])
+        return "\n".join(lines) + ("\n" if trail else ""), "%s: line %d made long" % (name, i + 1)
     if op == "truncate":
         k = rng.randrange(len(text) + 1)
         return text[:k], "%s: truncated after byte %d" % (name, k)
