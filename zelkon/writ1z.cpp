@@ -71,12 +71,21 @@ void writ1z(const rec::Text<14>& fw1d, int iopt, const Dose& dose) {
     }
   }
 
+  const double step = 0.1 * st.par1x.cw;  // interval width in nm
+  double x = 0.0;
+  for (int i = 1; i <= nrow; ++i) x = x + step;
+  if (!std::isfinite(x)) {  // an interval width near the largest real
+    char text[160];
+    std::snprintf(text, sizeof text, "depth of the profile's last interval is not finite (interval width %g Angstrom)",
+                  st.par1x.cw);
+    rec::fail(text);
+  }
+
   rec::open(kUnitOut, fw1d.trimmed(), rec::Status::Unknown);
   rec::write(rec::kStdout, "(10X,'writing to output file',5X,A14)", fw1d);
 
   const rec::Layout& line = rec::layout("(2(E11.4,1X))");
-  const double step = 0.1 * st.par1x.cw;  // interval width in nm
-  double x = 0.0;
+  x = 0.0;
   for (int i = 1; i <= nrow; ++i) {
     const double x0 = x;
     x = x + step;

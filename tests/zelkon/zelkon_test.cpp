@@ -299,6 +299,15 @@ TEST_F(Zelkon, RefusesConvertedValuesBeyondTheReals) {
     EXPECT_EQ(r.out.find("writing to output file"), std::string::npos);
     EXPECT_EQ(vsktest::slurp("out.dat"), "an older file\n");
   }
+  // An interval width near the largest real: the depths of 12 intervals
+  // (12 x 1.79e307 nm) run beyond it.
+  std::string wide = "    0   12 0.179+309\n";
+  for (int i = 0; i < 12; ++i) wide += " 0.600E+00\n";
+  vsktest::spit("p.1D1", wide);
+  auto r = vsktest::run_program(ZELKON_PROGRAM, "p.1D1\nout.dat\n1\n0.01\n1e15\n");
+  EXPECT_EQ(r.status, rec::kFailureStatus);
+  EXPECT_EQ(r.err, "depth of the profile's last interval is not finite (interval width 1.79e+308 Angstrom)\n");
+  EXPECT_EQ(vsktest::slurp("out.dat"), "an older file\n");
 }
 
 // A damage run with a mode number above 9 writes a dechanneling line of one
