@@ -817,6 +817,12 @@ def main():
         print("  %s  (%d inputs)  %s" % (sig, runner.seen[sig], folder))
     if unconfirmed:
         print("not reproduced on a second run (not counted): %d" % len(unconfirmed))
+    with open(os.path.join(args.out, "summary.txt"), "w") as f:
+        f.write("seed %d, %.0f s, %d executions\n" % (args.seed, elapsed, sum(s[0] for s in stats.values())))
+        for n in names:
+            f.write("%s %d\n" % (n, stats[n][0]))
+        for kind, sig, folder, target in runner.findings:
+            f.write("%s\t%d\t%s\n" % (sig, runner.seen[sig], folder))
     if not args.keep_work:
         shutil.rmtree(runner.work, ignore_errors=True)
     failures = [f for f in runner.findings if not f[0].startswith("note-")]
