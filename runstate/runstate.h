@@ -664,6 +664,15 @@ struct Runsum {
   bool operator==(const Runsum&) const = default;
 };
 
+// The counter of a running sum: its integer part (truncated towards zero),
+// held at the ends of the 4-byte range rather than converted past them (a
+// sum that is not a number counts 0).
+inline int32_t counter_of(double sum) {
+  if (sum >= 2147483647.0) return 2147483647;
+  if (!(sum > -2147483648.0)) return sum < 0.0 ? -2147483647 - 1 : 0;
+  return static_cast<int32_t>(sum);
+}
+
 // ===========================================================================
 // Report records: formed by the reports from the accumulators (start zero,
 // not carried by the rerun file).

@@ -219,6 +219,21 @@ void scribble(rs::RunState& st) {
   st.spappr.ierr = 3;
 }
 
+// The counters of the running sums: the integer part, held at the ends of
+// the 4-byte range.
+TEST(RunState, CounterOfARunningSum) {
+  EXPECT_EQ(rs::counter_of(0.0), 0);
+  EXPECT_EQ(rs::counter_of(2.9999), 2);
+  EXPECT_EQ(rs::counter_of(-2.9999), -2);
+  EXPECT_EQ(rs::counter_of(2147483646.5), 2147483646);
+  EXPECT_EQ(rs::counter_of(2147483647.0), 2147483647);
+  EXPECT_EQ(rs::counter_of(2147483648.0), 2147483647);
+  EXPECT_EQ(rs::counter_of(1e300), 2147483647);
+  EXPECT_EQ(rs::counter_of(-2147483648.0), -2147483647 - 1);
+  EXPECT_EQ(rs::counter_of(-1e300), -2147483647 - 1);
+  EXPECT_EQ(rs::counter_of(std::nan("")), 0);
+}
+
 TEST(RunState, ResetRestoresAFreshState) {
   rs::RunState& st = rs::state();
   scribble(st);

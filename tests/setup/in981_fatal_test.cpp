@@ -200,7 +200,7 @@ TEST_F(In981Stop, FullTablesAreRead) {
   // Record k of 8 .. 24 is now line k + 6.
   const int rec11 = 17, rec16 = 22, rec24 = 30;
   f.set(rec11, " 147483647      2500");
-  f.set(rec16, "    0    1    2    1    1    0    1");
+  f.set(rec16, "    0    1    2    0    1    0    1");  // no data files: the spectrum files are unnamed
   f.set(rec24, "   10");
   std::vector<std::string> layers;
   for (int l = 2; l <= 11; ++l) {

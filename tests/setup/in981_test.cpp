@@ -262,7 +262,8 @@ TEST_F(In981, MarkerRecordsAreConditional) {
   };
   for (const Case& c : cases) {
     RunInput f = RunInput::fixture("B10S.DAT");
-    if (c.imark != 0) f.set(b10s::kRec16, "    0    1    2    1    " + std::to_string(c.imark) + "    0    1");
+    // Without data files (iplot 0): the spectrum files would need names.
+    if (c.imark != 0) f.set(b10s::kRec16, "    0    1    2    0    " + std::to_string(c.imark) + "    0    1");
     if (c.rec36) f.insert(b10s::kRec38, {c.rec36});
     read_file(f, "MARK.DAT");
     const rs::RunState& s = rs::state();
@@ -276,7 +277,7 @@ TEST_F(In981, MarkerRecordsAreConditional) {
 
   // A marker depth of 10 lattice constants with alat 2.715 is 27.15 Angstrom.
   RunInput f = RunInput::fixture("B10S.DAT");
-  f.set(b10s::kRec16, "    0    1    2    1    1    0    1");
+  f.set(b10s::kRec16, "    0    1    2    0    1    0    1");
   f.insert(b10s::kRec38, {"    1    1", " 0.10000E+02 0.10000E+03 0.10000E+05 0.10000E+01 0.90000E+02MARK1"});
   read_file(f, "MARK.DAT");
   EXPECT_EQ(rs::state().markp.markp(1, 1), 10.0 * 2.715);
@@ -299,12 +300,19 @@ TEST_F(In981, Record19AcceptsTextDigits) {
       {"    4+2.715e+00", 4, 2.715},
       {"    40.2715E+01", 4, 2.715},
       {"    4     2715", 4, 2.715},
-      {"    4", 4, 0.0},
   };
   for (const Case& c : cases) {
     read_file(RunInput::fixture("B10S.DAT").set(b10s::kRec19, c.line), "R19.DAT");
     EXPECT_EQ(rs::state().latt.ltype, c.ltype) << c.line;
     EXPECT_EQ(rs::state().latt.alat, c.alat) << c.line;
+  }
+  // A blank field reads 0, which is no lattice constant: refused.
+  try {
+    read_file(RunInput::fixture("B10S.DAT").set(b10s::kRec19, "    4"), "R19.DAT");
+    ADD_FAILURE() << "a blank lattice constant was accepted";
+  } catch (const rec::Error& e) {
+    EXPECT_EQ(std::string(e.what()), "run input record 19: alat = 0 is not a lattice constant above 0");
+    rec::close(7);
   }
 }
 

@@ -197,6 +197,11 @@ TEST_F(Deposit, IntervalRules) {
   EXPECT_EQ(tr::lateral_interval(117.0), 30);
   EXPECT_EQ(tr::lateral_interval(1e9), 30);
   EXPECT_EQ(tr::lateral_interval(-1e9), -30);
+  // Beyond the integers and not a number: still a column of the maps.
+  EXPECT_EQ(tr::lateral_interval(1e300), 30);
+  EXPECT_EQ(tr::lateral_interval(-1e300), -30);
+  EXPECT_EQ(tr::lateral_interval(std::nan("")), -30);
+  EXPECT_EQ(tr::depth_interval(std::nan("")), 400);
 }
 
 }  // namespace

@@ -36,6 +36,24 @@ TEST_F(Elloss, EnergyRowIsTheFirstTableEnergyAbove) {
                              {5.0, 6},        // exactly on a table energy: the next row
                              {0.5, 1},   {998.5, 999}, {999.99, 1000}, {1e9, 1000}};
   for (const auto& c : e_row) EXPECT_EQ(tr::energy_row(c[0], 1.0), c[1]) << c[0];
+  // Any quotient stays in the table: not a number, infinite, below the first row.
+  const double nan = std::nan("");
+  EXPECT_EQ(tr::energy_row(nan, 1.0), 1000);
+  EXPECT_EQ(tr::energy_row(1.0, 0.0), 1000);
+  EXPECT_EQ(tr::energy_row(-5.0, 1.0), 1);
+  EXPECT_EQ(tr::energy_row(5.0, -1.0), 1);
+  EXPECT_EQ(tr::energy_row(-1e300, 1e-300), 1);
+}
+
+// An impact parameter that is negative or not a number (a lattice constant
+// that is not above 0 gives a negative row step) stays within rows 1..41.
+TEST_F(Elloss, ImpactRowStaysInTheTable) {
+  EXPECT_EQ(tr::impact_row(-0.1).J, 1);
+  EXPECT_EQ(tr::impact_row(-1e300).J, 1);
+  EXPECT_EQ(tr::impact_row(std::nan("")).J, 41);
+  EXPECT_EQ(tr::impact_row(1e300).J, 41);
+  tr::tables().rcut40 = -2.7155 / 40;
+  EXPECT_EQ(tr::impact_row(1.0).J, 1);
 }
 
 TEST_F(Elloss, ImpactRowAndLogarithmicInterpolation) {

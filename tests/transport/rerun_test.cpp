@@ -200,7 +200,8 @@ TEST_F(Rerun, MarkerCountBeyondTheHistogramsIsRefused) {
     tr::rea971(irea, unit, name, got);
     FAIL();
   } catch (const rec::Error& e) {
-    EXPECT_EQ(std::string(e.what()), "rerun file " + name_ + ": 6 marker planes with marker statistics; at most 5 have histograms");
+    EXPECT_EQ(std::string(e.what()),
+              "6 marker planes with marker statistics; at most 5 have histograms, unit 14, file " + name_);
   }
   rec::close(unit);
 }
@@ -317,8 +318,8 @@ TEST_F(Rerun, LagIndexOutsideTheTableIsRefused) {
       tr::rea971(irea, unit, name, got);
       ADD_FAILURE() << "accepted i97 = " << bad;
     } catch (const rec::Error& e) {
-      EXPECT_EQ(std::string(e.what()), "rerun file " + name_ + ": generator state with i97 = " + std::string(bad) +
-                                           ", j97 = " + std::to_string(std::stoi(l[102])) + " outside 1..97");
+      EXPECT_EQ(std::string(e.what()), "generator state with i97 = " + std::string(bad) + ", j97 = " +
+                                           std::to_string(std::stoi(l[102])) + " outside 1..97, unit 14, file " + name_);
     }
     rec::close(unit);
   }

@@ -308,6 +308,21 @@ TEST_F(Start, EntranceCells) {
     EXPECT_EQ(ui, c.ui) << c.h << c.k << c.l << " " << c.yl << " " << c.zl;
     EXPECT_EQ(uj, c.uj) << c.h << c.k << c.l << " " << c.yl << " " << c.zl;
   }
+  // A point that is not a number, or a lattice constant of 0 (every width
+  // 0), still gives cells of the table.
+  vsktest::silicon_boron();
+  orient(1, 0, 0);
+  int ui = 0, uj = 0;
+  tr::entrance_cell(std::nan(""), -std::nan(""), 1, ui, uj);
+  EXPECT_EQ(ui, 6);
+  EXPECT_EQ(uj, 6);
+  rs::state().latt.alat = 0.0;
+  tr::entrance_cell(1.0, -1.0, 1, ui, uj);
+  EXPECT_EQ(ui, 6);
+  EXPECT_EQ(uj, -6);
+  tr::entrance_cell(0.0, 0.0, 1, ui, uj);  // 0/0
+  EXPECT_EQ(ui, 6);
+  EXPECT_EQ(uj, 6);
 }
 
 }  // namespace

@@ -57,8 +57,9 @@ void yields(int k, int w) {
 
   // The yields: backscattered atoms of species k per atom of that species
   // sent in, transmitted atoms of all species per atom sent in.
-  const int sent_k = s.initc.nat(k) * s.initc.nh;
-  const int sent = w * s.initc.nh;
+  // Counted in reals: the product of two counts may pass the 4-byte range.
+  const double sent_k = double(s.initc.nat(k)) * s.initc.nh;
+  const double sent = double(w) * s.initc.nh;
   rec::write(u,
              "(/,/,5X,'BACKSCATTERED PARTICLES=',I6,/,5X,'ENERGY=',E10.4,9X,'MOMENTUM=',E10.4,5X,"
              "'BACKSCATTERING YIELD=',E10.4,/,5X,'TRANSMITTED  PARTICLES =',I6,/,5X,'ENERGY=',E10.4,"

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "records/records.h"
 #include "runstate/runinput.h"
@@ -29,6 +31,27 @@ void rd(int unit, int no, A&&... vars) {
 }
 
 std::string num(int v) { return std::to_string(v); }
+std::string num(double v) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%g", v);
+  return b;
+}
+
+// The element rules take the element number trunc(1.01 z) as an integer.
+bool element_number_fits(double z) { return 1.01 * z < 2147483648.0; }
+
+// An atomic number above 0 whose element number the rules can form, or the refusal.
+void check_atomic_number(const std::string& where, const char* name, double z) {
+  if (!(z > 0.0)) refuse(where, std::string(name) + " = " + num(z) + " is not an atomic number above 0");
+  if (!element_number_fits(z))
+    refuse(where, std::string(name) + " = " + num(z) +
+                      " is beyond the integer range of the element number (1.01 times the atomic number)");
+}
+
+// A quantity that must be above 0 (a mass, a density, a width, a length), or the refusal.
+void check_positive(const std::string& where, const char* name, double v, const char* what) {
+  if (!(v > 0.0)) refuse(where, std::string(name) + " = " + num(v) + " is not " + what + " above 0");
+}
 
 }  // namespace
 
@@ -100,6 +123,93 @@ void splset() {
   sp.vz2 = (s1.isplw == 1 && (m == 3 || m == 6)) ? 1.0 / st.dose.ndose : 10.0;
 }
 
+namespace {
+
+// A file of the run that is in use: its unit, what it is, and where the run
+// input file gives its unit.
+struct UnitUse {
+  int unit;
+  std::string file;    // "the report B10S.OUT"
+  const char* field;   // "iuout" (empty: the control line or a fixed unit)
+  const char* record;  // "1"
+  std::string where() const {
+    if (*field == 0) return *record == 0 ? "fixed unit" : record;
+    return std::string(field) + ", record " + record;
+  }
+};
+
+std::string named(const char* what, std::string_view name) { return std::string(what) + " " + std::string(name); }
+
+}  // namespace
+
+void check_files() {
+  const rs::RunState& st = rs::state();
+  const rs::Optc& op = st.optc;
+  const rs::Wrirea& rr = st.wrirea;
+  const int nspec = std::clamp(st.initc.nspec, 0, rs::kMaxSpecies);
+  const int nmark = op.imark == 2 ? std::clamp(st.markp.nmark, 0, rs::kMaxMarkers) : 0;
+  const bool traj = st.traj.itraj != 0 && rr.irea != 1;  // not opened in a run that continues
+  const bool rerun = rr.iwri != 0 || rr.irea != 0;
+  const bool one_d = op.iplot != 0;
+  const bool two_d = op.iplot != 0 && op.iprint != 0;  // once, under the first species' name
+  const bool spectra = op.iplot != 0 && op.imark != 0;
+
+  // Names: every file the run writes, and the rerun file it reads.
+  auto blank = [](const std::string& where, const char* field, const std::string& why) {
+    refuse(where, std::string(field) + " is blank, but " + why);
+  };
+  if (st.inout.fout.trimmed().empty()) blank("2", "fout", "the report is written in every run");
+  if (rerun && rr.fnrr.trimmed().empty())
+    blank("3", "fnrr", rr.iwri != 0 ? "the rerun file is written (iwri = " + num(rr.iwri) + ")"
+                                    : "the rerun file is read (irea = " + num(rr.irea) + ")");
+  for (int k = 1; k <= nspec; ++k) {
+    const std::string where = "6 of species " + num(k);
+    if (one_d && st.inout1.f1d(k).trimmed().empty())
+      blank(where, "f1d", "the 1-D profile files are written (iplot = " + num(op.iplot) + " in record 16)");
+    if (two_d && k == 1 && st.inout1.f2d(k).trimmed().empty())
+      blank(where, "f2d", "the 2-D distribution file is written (iprint = " + num(op.iprint) + " and iplot = " +
+                              num(op.iplot) + " in record 16)");
+    if (spectra && st.inout1.fea(k).trimmed().empty())
+      blank(where, "fea", "the energy-angle spectrum files are written (imark = " + num(op.imark) + " and iplot = " +
+                              num(op.iplot) + " in record 16)");
+  }
+  if (traj && st.traj.trafj.trimmed().empty())
+    blank("10", "trafj", "the trajectory file is written (itraj = " + num(st.traj.itraj) + ")");
+  for (int i = 1; i <= nmark; ++i)
+    if (st.markf.markf(i).trimmed().empty())
+      blank("37 of marker plane " + num(i), "markf", "the marker files are written (imark = 2 in record 16)");
+
+  // Units: each file in use on a unit of its own, none on the console.
+  std::vector<UnitUse> uses;
+  uses.push_back({st.inout.iuinp, named("the run input file", st.inout.finp.trimmed()), "", "control line"});
+  uses.push_back({st.inout.iuout, named("the report", st.inout.fout.trimmed()), "iuout", "1"});
+  if (one_d) uses.push_back({st.inout1.iu1d, "the 1-D profile files", "iu1d", "1"});
+  if (two_d)
+    uses.push_back({st.inout1.iu2d, named("the 2-D distribution file", st.inout1.f2d(1).trimmed()), "iu2d", "1"});
+  if (spectra) uses.push_back({st.inout1.iuea, "the energy-angle spectrum files", "iuea", "1"});
+  if (rerun) uses.push_back({rr.iunrr, named("the rerun file", rr.fnrr.trimmed()), "iunrr", "3"});
+  // The incident-point and predamage files (units 14 and 15) are not among
+  // them: the reader reads and closes them before the run connects any other
+  // file, so their units are free again (the input dialog puts the rerun file
+  // on unit 14).
+  if (traj) uses.push_back({kUnitTrajectory, named("the trajectory file", st.traj.trafj.trimmed()), "", ""});
+  for (int i = 1; i <= nmark; ++i)
+    uses.push_back({kUnitMarker + i, named(("marker file " + num(i)).c_str(), st.markf.markf(i).trimmed()), "", ""});
+  // The console: what is written there would land in the file (the control
+  // line's unit is refused when the run input file is opened).
+  for (const UnitUse& a : uses) {
+    if (*a.field != 0 && (a.unit == rec::kStdin || a.unit == rec::kStdout))
+      refuse(a.record, std::string(a.field) + " = " + num(a.unit) +
+                           " is the console (standard input and output are units 5 and 6); " + a.file +
+                           " needs another unit");
+  }
+  for (std::size_t i = 0; i < uses.size(); ++i)
+    for (std::size_t j = i + 1; j < uses.size(); ++j)
+      if (uses[i].unit == uses[j].unit)
+        rec::fail("run refused: " + uses[i].file + " (" + uses[i].where() + ") and " + uses[j].file + " (" +
+                  uses[j].where() + ") would share unit " + num(uses[i].unit));
+}
+
 void in981() {
   rs::RunState& st = rs::state();
   const int u = st.inout.iuinp;
@@ -117,8 +227,13 @@ void in981() {
   rd(u, 1, st.inout.iuout, st.inout1.iu1d, st.inout1.iu2d, st.inout1.iuea);
   rd(u, 2, st.inout.fout);
   rd(u, 3, st.wrirea.iunrr, st.wrirea.fnrr, st.wrirea.iwri, st.wrirea.irea, st.wrirea.nprog);
+  // -1 is the mark the history loop gives a refused rerun file: read from the
+  // file it would read the rerun file and then simulate nothing.
+  if (st.wrirea.irea == -1)
+    refuse("3", "irea = -1 is the mark of a refused rerun file; 0 starts a new run, any other value continues one");
   double eion = 0.0;  // energy of the whole ion, eV
   rd(u, 4, st.initc.nspec, eion, st.initc.resv);
+  check_positive("4", "eion", eion, "an ion energy");
   const int nspec = st.initc.nspec;
   if (nspec > rs::kMaxSpecies)
     refuse("4", "nspec = " + num(nspec) + " exceeds the " + num(rs::kMaxSpecies) + " ion species the tables hold");
@@ -132,9 +247,20 @@ void in981() {
   if (s == 0.0)
     refuse("5", "nat x m1 summed over the " + num(nspec) + " species is 0, which leaves no species energy");
   for (int k = 1; k <= nspec; ++k) {
+    const std::string where = "5 of species " + num(k);
+    if (st.initc.nat(k) < 1) refuse(where, "nat = " + num(st.initc.nat(k)) + " is not a number of atoms of at least 1");
+    check_atomic_number(where, "z1", st.initc.z1(k));
+    check_positive(where, "m1", st.initc.m1(k), "a mass");
+  }
+  for (int k = 1; k <= nspec; ++k) {
     st.initc.e0(k) = eion * st.initc.m1(k) / s;  // the atoms of a molecule share its velocity
     rd(u, 6, st.inout1.f1d(k), st.inout1.f2d(k), st.inout1.fea(k));
     rd(u, 7, st.lamb.alamb(k), st.cex1.cex1(k), st.cex1.cex2(k));
+    // A negative exponent factor makes the local-loss profile grow with the
+    // distance from the atom, past the range of the reals.
+    const char* grows = " is negative: the local loss would grow with the distance";
+    if (st.cex1.cex1(k) < 0.0) refuse("7 of species " + num(k), "cex1 = " + num(st.cex1.cex1(k)) + grows);
+    if (st.cex1.cex2(k) < 0.0) refuse("7 of species " + num(k), "cex2 = " + num(st.cex1.cex2(k)) + grows);
     st.lambl.alambl(1, k) = st.lamb.alamb(k);
     amset(k);
   }
@@ -158,21 +284,44 @@ void in981() {
   rd(u, 13, st.projc.tmin, st.projc.chi2w, st.projc.elvw);
   rd(u, 14, st.projc.ec1, st.projc.xc1, st.projc.yc1, st.projc.zc1, st.projc.fproj);
   rd(u, 15, st.cwidth.cw, st.cwidth.cwh, st.cwidth.cwsc, st.cwidth.cwhsc);
+  check_positive("15", "cw", st.cwidth.cw, "a depth interval width");
   rd(u, 16, st.optc.iprint, st.optc.idam, st.optc.inorm, st.optc.iplot, st.optc.imark, st.optc.imasel,
      st.optc.ipls);
+  if (st.optc.ipls < 1 || st.optc.ipls > 4)
+    refuse("16", "ipls = " + num(st.optc.ipls) + " is not one of the free-path options 1 to 4 of the crystal mode");
   rd(u, 17, st.optc.iopt, st.optc.iopt1, st.ielstr.ielstr, st.ielstr.itau);
   if (st.optc.iopt < 1 || st.optc.iopt > 3)
     refuse("17", "iopt = " + num(st.optc.iopt) + " is not one of the potentials 1 to 3 the tables hold");
   rd(u, 18, st.it.precr, st.it.nexp);
   if (st.it.nexp < 1 || st.it.nexp > 5)
     refuse("18", "nexp = " + num(st.it.nexp) + " is not one of the 1 to 5 screening terms the potential table holds");
+  // A precision of 0 is never met: every closest-approach iteration would run
+  // to its bound of passes, the stopping table alone for minutes.
+  if (!(st.it.precr > 0.0))
+    refuse("18", "precr = " + num(st.it.precr) + " is not a relative precision above 0");
   rd(u, 19, st.latt.ltype, st.latt.alat);
   if (st.latt.ltype < 1 || st.latt.ltype > 4)
     refuse("19", "ltype = " + num(st.latt.ltype) + " is not one of the lattice types 1 to 4 the site tables hold");
+  check_positive("19", "alat", st.latt.alat, "a lattice constant");
   rd(u, 20, st.targc.rho, st.geomc.tt);
+  check_positive("20", "rho", st.targc.rho, "a density");
   rd(u, 21, st.targc.z, st.targc.mt, st.targc.ck, st.targc.cex, st.targc.elsc, st.targc.t, st.targc.td);
+  check_atomic_number("21", "z", st.targc.z);
+  check_positive("21", "mt", st.targc.mt, "a mass");
+  // The weights elsc and 1 - elsc of the non-local and local loss: outside
+  // 0..1 one of them is negative, an energy gain that may never end.
+  if (!(st.targc.elsc >= 0.0 && st.targc.elsc <= 1.0))
+    refuse("21", "elsc = " + num(st.targc.elsc) + " is not a weight of the non-local electronic loss from 0 to 1");
+  if (st.targc.t < 0.0) refuse("21", "t = " + num(st.targc.t) + " is a temperature below 0 K");
+  // Above 10000 K the lattice is static and the Debye temperature is not used.
+  if (st.targc.t <= 10000.0 && !(st.targc.td > 0.0))
+    refuse("21", "td = " + num(st.targc.td) + " is not a Debye temperature above 0 (t = " + num(st.targc.t) +
+                     " is not above the 10000 K of the static lattice)");
   rd(u, 22, st.iz.iz, st.iz.inn);
   rd(u, 23, st.targc.ed, st.targc.ef);
+  if (st.optc.idam != 0 && !(st.targc.ed > 0.0))
+    refuse("23", "ed = " + num(st.targc.ed) + " is not a displacement energy above 0 (idam = " + num(st.optc.idam) +
+                     " in record 16)");
   int nam = 0;  // amorphous layers
   rd(u, 24, nam);
   if (nam > rs::kMaxLayerPos - 1)
@@ -185,19 +334,32 @@ void in981() {
   // Amorphous layers from the surface down, positions 2..nlayer.
   for (int l = 2; l <= ly.nlayer; ++l) {
     rd(u, 25, ly.ttl(l), ly.ncl(l), ly.rhol(l));
+    const std::string pos = " of layer position " + num(l);
     const int ncl = ly.ncl(l);
     if (ncl > rs::kMaxComp)
       refuse("25 of layer position " + num(l), "ncl = " + num(ncl) + " exceeds the " + num(rs::kMaxComp) +
                      " components the tables hold");
     if (ncl < 1)
       refuse("25 of layer position " + num(l), "ncl = " + num(ncl) + " leaves the layer without a component");
+    if (ly.ttl(l) < 0.0) refuse("25" + pos, "ttl = " + num(ly.ttl(l)) + " is a negative thickness");
+    check_positive("25" + pos, "rhol", ly.rhol(l), "a density");
     for (int k = 1; k <= nspec; ++k) rd(u, 26, st.lambl.alambl(l, k));
     for (int j = 1; j <= ncl; ++j) {
       rd(u, 27, ly.tl(l, j), ly.zll(l, j), ly.mtl(l, j));
+      const std::string comp = "27" + pos + ", component " + num(j);
+      if (ly.tl(l, j) < 0.0) refuse(comp, "tl = " + num(ly.tl(l, j)) + " is a negative share of the layer");
+      check_atomic_number(comp, "zll", ly.zll(l, j));
+      check_positive(comp, "mtl", ly.mtl(l, j), "a mass");
       rd(u, 28, st.vfl.vfl(l, j));
+      check_positive("28" + pos + ", component " + num(j), "vfl", st.vfl.vfl(l, j), "a Fermi velocity");
       rd(u, 29, st.prol.prol(l, j, 13));
       for (int m = 1; m <= 12; ++m) rd(u, 30, st.prol.prol(l, j, m));
     }
+    double share = 0.0;
+    for (int j = 1; j <= ncl; ++j) share += ly.tl(l, j);
+    if (!(share > 0.0))
+      refuse("27" + pos,
+             "tl summed over the " + num(ncl) + " components is 0, which leaves the layer without a composition");
   }
 
   // Layer position 1 is the crystalline substrate.
@@ -208,6 +370,7 @@ void in981() {
   ly.zll(1, 1) = st.targc.z;
   ly.mtl(1, 1) = st.targc.mt;
   rd(u, 31, st.vfermc.vfermc);
+  check_positive("31", "vfermc", st.vfermc.vfermc, "a Fermi velocity");
   rd(u, 32, st.protoc.protoc(13));
   for (int m = 1; m <= 12; ++m) rd(u, 33, st.protoc.protoc(m));
   st.vfl.vfl(1, 1) = st.vfermc.vfermc;
@@ -237,6 +400,15 @@ void in981() {
     refuse("8", "ndose = " + num(st.dose.ndose) +
                   " gives no automatic splitting depth (ispl = 1 and nsplv = 0 in record 38 need ndose of at least 1)");
   splset();
+  // The histories of a new run must be countable (a continued run adds those
+  // of its rerun file, which the rerun reader tests).
+  if (st.pvacl.ipvacl < 0 && st.initc.nh > kMaxHistories)
+    refuse("11", "nh = " + num(st.initc.nh) + " exceeds the " + num(kMaxHistories) + " histories a run can count");
+  if (st.pvacl.ipvacl >= 0 && std::fabs(double(st.dose.ndose) * st.dose.nhh) > kMaxHistories)
+    rec::fail("run refused: damage accumulation (ipvacl = " + num(st.pvacl.ipvacl) + "): ndose x nhh = " +
+              num(st.dose.ndose) + " x " + num(st.dose.nhh) + " histories are beyond the " + num(kMaxHistories) +
+              " a run can count");
+  check_files();
 
   rec::close(u);
   rec::write(rec::kStdout, "(10X,'input file closed')");

@@ -8,6 +8,14 @@
 
 namespace vsk {
 
+// The fixed units of the run's own files: the incident-point and predamage
+// files (read by in981), the trajectory file and marker file i (unit
+// kUnitMarker + i, written by the history loop).
+inline constexpr int kUnitIncident = 14;
+inline constexpr int kUnitPredamage = 15;
+inline constexpr int kUnitTrajectory = 26;
+inline constexpr int kUnitMarker = 26;
+
 // The whole stage, between its console lines "start in981" and "end in981".
 void in981();
 
@@ -15,6 +23,20 @@ void in981();
 // am(k,4) in amorphous mode for a boron, phosphorus or arsenic species k,
 // from z1(k) and e0(k); other species keep their entries.
 void amset(int k);
+
+// The files of the run, refused before the first history (rec::Error naming
+// the record): a blank name of a file the run writes or the rerun file it
+// reads, a file on a console unit (5 and 6), and two files in use on one unit
+// (the run input file, the report, the data files, the rerun file, the
+// trajectory and marker files; the incident-point and predamage files are
+// read and closed before any of the others but the run input file is
+// connected, and may share a unit with them).
+void check_files();
+
+// The largest number of histories a run can count: the weighted history
+// counter passes the run's last count by less than 2, and its integer part
+// is a 4-byte integer.
+inline constexpr int kMaxHistories = 2147483647 - 2;
 
 // Splitting set-up (split: nsplmx, vz1, vz2, ninit, inf) from split1, the
 // histories per dose step and the damage model.

@@ -14,19 +14,17 @@
 namespace vsk {
 
 namespace {
-constexpr int kUnitInip = 14;  // incident-point file
-constexpr int kUnitPred = 15;  // predamage file
 constexpr int kPredReads = 2 * rs::kDepthBins;  // two reads per depth interval
 }  // namespace
 
 void inipnt() {
   rs::RunState& st = rs::state();
   rs::Inip& ip = st.inip;
-  rec::open(kUnitInip, ip.finip.view(), rec::Status::Old);
+  rec::open(kUnitIncident, ip.finip.view(), rec::Status::Old);
   // One point per read, in lattice constants; a file shorter than nh points
   // ends the run with the end-of-file error.
   for (int i = 1; i <= st.initc.nh; ++i) {
-    rec::read_free(kUnitInip, {}, ip.yinip(i), ip.zinip(i));
+    rec::read_free(kUnitIncident, {}, ip.yinip(i), ip.zinip(i));
     const double y = ip.yinip(i), z = ip.zinip(i);
     ip.yinip(i) *= st.latt.alat;
     ip.zinip(i) *= st.latt.alat;
@@ -36,16 +34,16 @@ void inipnt() {
       char text[160];
       std::snprintf(text, sizeof text, "incident point %d: (%g, %g) lattice constants is no finite start point", i,
                     y, z);
-      rec::fail(std::string(text) + ", unit " + std::to_string(kUnitInip) + ", file " +
+      rec::fail(std::string(text) + ", unit " + std::to_string(kUnitIncident) + ", file " +
                 std::string(ip.finip.trimmed()));
     }
   }
-  rec::close(kUnitInip);
+  rec::close(kUnitIncident);
 }
 
 void inpred() {
   rs::Pvac0& pd = rs::state().pvac0;
-  rec::open(kUnitPred, pd.fpred.view(), rec::Status::Old);
+  rec::open(kUnitPredamage, pd.fpred.view(), rec::Status::Old);
   // The file may end anywhere: intervals it does not reach keep 0. The odd
   // reads carry the values (the first line of each interval); their first
   // number, the depth, and both numbers of the even reads are not used.
@@ -53,12 +51,12 @@ void inpred() {
   for (int r = 1; r <= kPredReads; ++r) {
     double depth = 0.0;
     double unused = 0.0;
-    const rec::Outcome o = (r % 2 == 1) ? rec::read_free(kUnitPred, {.end = true}, depth, pd.pvac0(next))
-                                        : rec::read_free(kUnitPred, {.end = true}, depth, unused);
+    const rec::Outcome o = (r % 2 == 1) ? rec::read_free(kUnitPredamage, {.end = true}, depth, pd.pvac0(next))
+                                        : rec::read_free(kUnitPredamage, {.end = true}, depth, unused);
     if (o == rec::Outcome::End) break;
     if (r % 2 == 1) ++next;
   }
-  rec::close(kUnitPred);
+  rec::close(kUnitPredamage);
 }
 
 }  // namespace vsk

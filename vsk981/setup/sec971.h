@@ -10,4 +10,11 @@ namespace vsk {
 
 void sec971();
 
+// Refuses the run (rec::Error) when the stopping that the histories will use
+// is negative or not a finite number anywhere: the table of the substrate,
+// and the stopping of every amorphous layer position (of the substrate too
+// when damage makes it amorphous) at the table's energies. Such stopping
+// would feed energies that never fall to the final energy.
+void check_stopping();
+
 }  // namespace vsk

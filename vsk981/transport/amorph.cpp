@@ -66,7 +66,7 @@ Fate amorphous_step(IonState& ion, int l) {
 
   // Flight.
   st.runsum.fcoll += wa;
-  st.countc.ncoll = static_cast<int>(st.runsum.fcoll);
+  st.countc.ncoll = rs::counter_of(st.runsum.fcoll);
   ion.PL += L;
   tb.XPO = ion.XP;
   for (int x = 1; x <= 3; ++x) ion.XP(x) += L * ion.COSD(x);

@@ -32,7 +32,7 @@ Fate crystal_step(IonState& ion) {
   const int iopt = st.optc.iopt;
   double b = hit.p / st.projc.a(k);
   st.runsum.fcoll += wa;
-  st.countc.ncoll = static_cast<int>(st.runsum.fcoll);
+  st.countc.ncoll = rs::counter_of(st.runsum.fcoll);
   st.iterc.icm += 1;
   double c2h, s2h, ct, stt;
   mag92(hit.eps, b, iopt, c2h, s2h, ct, stt, st.iterc.icmit);

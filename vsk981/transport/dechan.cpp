@@ -48,7 +48,7 @@ void count_channeled_stop(const IonState& ion, int k, int ui, int uj) {
   if (st.iz.iz <= 9 || ion.IDECH != 0) return;
   double& sum = st.runsum.flichf(ui, uj);
   sum += st.initc.nat(k) * ion.WGHT;
-  st.chan.chan(ui, uj, 1) = static_cast<std::int32_t>(std::trunc(sum));
+  st.chan.chan(ui, uj, 1) = rs::counter_of(sum);
 }
 
 }  // namespace tr

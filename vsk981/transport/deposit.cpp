@@ -21,12 +21,14 @@ int depth_interval(double xd) {
 
 int lateral_interval(double y) {
   const double cwh = rs::state().cwidth.cwh;
+  // Limited before the conversion (a coordinate that is not a number takes
+  // the outermost negative interval).
   if (y >= 0.0) {
     const double q = std::trunc(y / cwh);
     return q >= 29.0 ? 30 : static_cast<int>(q) + 1;
   }
   const double q = std::trunc(y / cwh - 1.0);
-  return q <= -29.0 ? -30 : static_cast<int>(q) - 1;
+  return !(q > -29.0) ? -30 : static_cast<int>(q) - 1;
 }
 
 void check_lateral_width() {

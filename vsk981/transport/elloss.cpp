@@ -13,15 +13,18 @@ constexpr double kSqrt2 = 1.4142135623730951;
 }
 
 std::int32_t energy_row(double e, double de0) {
+  // Limited before the conversion, so that any energy maps into 1..1000.
   const double v = e / de0 + 1.0;
   if (!(v < 1000.0)) return 1000;
+  if (v < 1.0) return 1;
   return static_cast<std::int32_t>(v);
 }
 
 ImpactRow impact_row(double p) {
   ImpactRow row;
   row.x = p / tables().rcut40 + 1.0;
-  row.J = row.x < 41.0 ? static_cast<std::int32_t>(row.x) : 41;
+  // Limited before the conversion: any impact parameter maps into 1..41.
+  row.J = row.x < 41.0 ? (row.x >= 1.0 ? static_cast<std::int32_t>(row.x) : 1) : 41;
   return row;
 }
 

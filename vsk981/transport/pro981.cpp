@@ -8,7 +8,9 @@
 
 #include "records/records.h"
 #include "runstate/runstate.h"
+#include "vsk981/setup/in981.h"
 #include "vsk981/setup/potentials.h"
+#include "vsk981/setup/sec971.h"
 #include "vsk981/transport/crystal.h"
 #include "vsk981/transport/damage.h"
 #include "vsk981/transport/deposit.h"
@@ -274,6 +276,7 @@ void run_histories() {
 
 void pro981() {
   refuse_damage_input();
+  vsk::check_stopping();
   // Marker bins and lateral intervals that the histograms and maps have no place for.
   check_markers();
   check_lateral_width();
@@ -309,7 +312,9 @@ void pro981() {
   st.old.old(1) = nhdone;
   st.old.old(2) = st.countc.ncoll;
 
-  // 14. The trajectory file (not in a continued run) and the marker files.
+  // 14. The trajectory file (not in a continued run) and the marker files, on
+  // the fixed units whose clashes the run input reader refuses.
+  static_assert(kTrajUnit == vsk::kUnitTrajectory && kMarkerUnit == vsk::kUnitMarker);
   if (st.traj.itraj != 0 && st.wrirea.irea != 1) open_trajectory_file();
   if (st.optc.imark == 2) open_marker_files();
   // The incident points that the run input reader has read: nh of the run

@@ -1,10 +1,14 @@
 // The rerun file wri971 / rea971.
 #include "vsk981/transport/rerun.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "runstate/runstate.h"
+#include "vsk981/setup/in981.h"
 
 namespace tr {
 
@@ -27,6 +31,28 @@ struct Get {
   }
 };
 
+// Refuses the rerun file being read, naming unit and file as the record
+// module's errors do.
+[[noreturn]] void refuse(const std::string& condition, int unit, const std::string& name) {
+  rec::fail(condition + ", unit " + std::to_string(unit) + ", file " + name);
+}
+
+// The value read, in the fewest digits that give it back.
+std::string num(double v) {
+  char b[40];
+  for (int digits = 6; digits <= 17; ++digits) {
+    std::snprintf(b, sizeof b, "%.*g", digits, v);
+    if (std::strtod(b, nullptr) == v) break;
+  }
+  return b;
+}
+
+// A value of the generator: a whole multiple of 2^-24 in [0, 1).
+bool generator_value(double x) {
+  const double w = x * 16777216.0;
+  return x >= 0.0 && x < 1.0 && w == std::trunc(w);
+}
+
 template <class Io, class Xfer>
 void statement(int unit, const char* layout, auto&& body) {
   Io io(unit, layout);
@@ -37,7 +63,7 @@ void statement(int unit, const char* layout, auto&& body) {
 
 // Records 6 to 20 (everything after nhdone), the same for both directions.
 template <class Io, class Xfer>
-void records_after_count(int unit, bool reading, const std::string& name) {
+void records_after_count(int unit, const std::string& name) {
   rs::RunState& st = rs::state();
   statement<Io, Xfer>(unit, "(3I15,35X)", [&](auto& x) {
     x(st.iterc.icc);
@@ -107,8 +133,7 @@ void records_after_count(int unit, bool reading, const std::string& name) {
     // The marker histograms exist for markers 1 to 5 only.
     const int nmark = st.markp.nmark;
     if (nmark < 0 || nmark > rs::kHistMarkers) {
-      rec::fail("rerun file " + name + ": " + std::to_string(nmark) +
-                " marker planes with marker statistics; at most 5 have histograms");
+      refuse(std::to_string(nmark) + " marker planes with marker statistics; at most 5 have histograms", unit, name);
     }
     for (int m = 1; m <= nmark; ++m)
       statement<Io, Xfer>(unit, "(5E15.8,5X)", [&](auto& x) {
@@ -131,7 +156,6 @@ void records_after_count(int unit, bool reading, const std::string& name) {
       x(st.storc1.storc1(400 + i));
     }
   });
-  (void)reading;
 }
 
 }  // namespace
@@ -158,7 +182,7 @@ void wri971(std::int32_t& iwri, std::int32_t& iunit, rec::Text<14>& fname, std::
     x(g.j97);
   });
   statement<W, Put>(iunit, "(I20,60X)", [&](auto& x) { x(nhdone); });
-  records_after_count<W, Put>(iunit, false, name);
+  records_after_count<W, Put>(iunit, name);
   rec::close(iunit);
   if (std::rename(tmp.c_str(), name.c_str()) != 0)
     rec::fail("rerun file " + name + " not replaced: the new state stays in " + tmp);
@@ -178,26 +202,51 @@ void rea971(std::int32_t& irea, std::int32_t& iunit, rec::Text<14>& fname, std::
     irea = -1;
     return;
   }
+  // The generator state must be one the generator can produce: a damaged
+  // one would make the continued run draw numbers outside [0, 1) or loop.
   auto& g = st.raset1;
   statement<R, Get>(iunit, "(E80.73)", [&](auto& x) {
     for (int i = 1; i <= 97; ++i) x(g.u(i));
   });
+  for (int i = 1; i <= 97; ++i)
+    if (!generator_value(g.u(i)))
+      refuse("generator state with u(" + std::to_string(i) + ") = " + num(g.u(i)) +
+                 ", not a whole multiple of 2^-24 in [0, 1)", iunit, name);
   statement<R, Get>(iunit, "(E80.73)", [&](auto& x) {
     x(g.c);
     x(g.cd);
     x(g.cm);
   });
+  if (!generator_value(g.c))
+    refuse("generator state with c = " + num(g.c) + ", not a whole multiple of 2^-24 in [0, 1)", iunit, name);
+  if (g.cd != 7654321.0 / 16777216.0)
+    refuse("generator state with cd = " + num(g.cd) + ", not the generator's 7654321/16777216", iunit, name);
+  if (g.cm != 16777213.0 / 16777216.0)
+    refuse("generator state with cm = " + num(g.cm) + ", not the generator's 16777213/16777216", iunit, name);
   statement<R, Get>(iunit, "(I80)", [&](auto& x) {
     x(g.i97);
     x(g.j97);
   });
   // The lag indices address the table u(1..97).
   if (g.i97 < 1 || g.i97 > 97 || g.j97 < 1 || g.j97 > 97) {
-    rec::fail("rerun file " + name + ": generator state with i97 = " + std::to_string(g.i97) +
-              ", j97 = " + std::to_string(g.j97) + " outside 1..97");
+    refuse("generator state with i97 = " + std::to_string(g.i97) + ", j97 = " + std::to_string(g.j97) +
+               " outside 1..97", iunit, name);
   }
   statement<R, Get>(iunit, "(I20,60X)", [&](auto& x) { x(nhdone); });
-  records_after_count<R, Get>(iunit, true, name);
+  // The histories of this run are counted on from nhdone: with damage
+  // accumulation ndose x nhh more, without it up to nh in all.
+  if (nhdone < 0) refuse("history count " + std::to_string(nhdone) + " below 0", iunit, name);
+  if (st.latt.idef != 1) {
+    const double more = std::max(0.0, double(st.dose.ndose) * st.dose.nhh);
+    if (double(nhdone) + more > vsk::kMaxHistories)
+      refuse("history count " + std::to_string(nhdone) + " and the ndose x nhh = " + std::to_string(st.dose.ndose) +
+                 " x " + std::to_string(st.dose.nhh) + " histories of this run exceed the " +
+                 std::to_string(vsk::kMaxHistories) + " a run can count", iunit, name);
+  } else if (nhdone > vsk::kMaxHistories) {
+    refuse("history count " + std::to_string(nhdone) + " leaves no room for the histories of this run (at most " +
+               std::to_string(vsk::kMaxHistories) + " can be counted)", iunit, name);
+  }
+  records_after_count<R, Get>(iunit, name);
   rec::close(iunit);
 }
 

@@ -41,7 +41,7 @@ double begin_primary(IonState& ion) {
 
   const double before = lp.hist;
   lp.hist += ion.WGHT * st.initc.nat(k) / lp.natom;
-  lp.nhdone = static_cast<int>(lp.hist);
+  lp.nhdone = rs::counter_of(lp.hist);
 
   lp.INTENS(0, k) += sp.vz1 * ion.WGHT;
   lp.ref = lp.INTENS(0, k) / ion.WGHT;

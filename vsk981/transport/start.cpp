@@ -243,10 +243,11 @@ void entrance_cell(double yl, double zl, int cls, int& ui, int& uj) {
   }
   // Cell index: 1, 2, ... on the positive side, -1, -2, ... on the negative
   // side (0 never), at most 6 either way. The quotient is limited before its
-  // conversion, so a point far outside the cell gives the edge cell.
+  // conversion, so a point far outside the cell gives the edge cell (and
+  // one that is not a number the cell 6).
   auto index = [](double d, double w) {
     double q = d >= 0.0 ? d / w + 1.0 : d / w - 1.0;
-    if (q > 6.0) q = 6.0;
+    if (!(q <= 6.0)) q = 6.0;
     if (q < -6.0) q = -6.0;
     return static_cast<int>(q);
   };

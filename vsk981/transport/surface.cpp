@@ -71,7 +71,7 @@ Fate face(IonState& ion, int k, const FaceArrival& at) {
       if (st.optc.imark != 0 && st.markp.nmark != 0)
         book_crossing(ion, 1, 2, ef - st.surfc.es1, -std::sqrt(c2), ion.COSY);
       st.runsum.floatib(k) += wa;
-      st.countc.nback(k) = static_cast<int>(st.runsum.floatib(k));
+      st.countc.nback(k) = rs::counter_of(st.runsum.floatib(k));
       st.countc.eback(k) += (ef - st.surfc.es1) * wa;
     } else {
       // An inward crossing of marker 2 (when there are two planes), with the
@@ -79,7 +79,7 @@ Fate face(IonState& ion, int k, const FaceArrival& at) {
       if (st.optc.imark != 0 && st.markp.nmark >= 2)
         book_crossing(ion, 2, 1, ef - st.surfc.es2, std::sqrt(c2), ion.COSY);
       st.runsum.ftrans += wa;
-      st.countc.ntrans = static_cast<int>(st.runsum.ftrans);
+      st.countc.ntrans = rs::counter_of(st.runsum.ftrans);
       st.countc.etrans += (ef - st.surfc.es2) * wa;
     }
     return Fate::Left;
@@ -134,7 +134,7 @@ void stop_bookkeeping(IonState& ion, int k) {
     // The step is taken back: the ion rests where the step began, with the
     // energy it had before the subtraction that exhausted it.
     st.runsum.fcoll -= wa;
-    st.countc.ncoll = static_cast<int>(st.runsum.fcoll);
+    st.countc.ncoll = rs::counter_of(st.runsum.fcoll);
     ion.PL = lp.PLs;
     ion.E = lp.Eback;
     ion.XD = lp.XDs;

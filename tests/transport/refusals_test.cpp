@@ -1,0 +1,380 @@
+// Bad input is refused before the first history. Each case edits a
+// fixture's run input file (or the rerun file of an earlier run), runs the
+// simulator on it and checks the one-line message, the failure status, that
+// no progress line reached the console (the console ends where the refusal
+// stopped the run), and that the files an earlier run left (rerun file,
+// report, data files) are as they were.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "../support/child.h"
+#include "../support/scratch.h"
+
+namespace {
+
+const std::string kFixtures = std::string(VSK_SOURCE_DIR) + "/tests/fixtures/";
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> v;
+  std::size_t a = 0;
+  while (a < text.size()) {
+    std::size_t b = text.find('\n', a);
+    if (b == std::string::npos) b = text.size();
+    v.push_back(text.substr(a, b - a));
+    a = b + 1;
+  }
+  return v;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const auto& l : lines) s += l + "\n";
+  return s;
+}
+
+// Where the console stops: after the reader's first two lines, after the
+// stopping table, or after the heading of the history loop.
+enum class Stage { Reader, Table, Loop };
+
+const std::string kReader = "          start in981\n          reading from input file     ";
+const std::string kTable = "          end sec971\n";
+const std::string kLoop = " status of calculation in %    particle histories\n";
+
+// A progress line (10X,I5,15X,I10): blanks, a number in columns 11-15,
+// blanks, a number in columns 31-40.
+bool progress_line(const std::string& l) {
+  auto number = [&l](std::size_t from, std::size_t n) {
+    const std::string f = l.substr(from, n);
+    const std::size_t d = f.find_first_not_of(' ');
+    return d != std::string::npos && f.find_first_not_of("-0123456789", d) == std::string::npos;
+  };
+  return l.size() == 40 && l.substr(0, 10) == std::string(10, ' ') && number(10, 5) &&
+         l.substr(15, 15) == std::string(15, ' ') && number(30, 10);
+}
+
+// A real in the fewest digits that give it back, as the rerun reader names
+// the values it refuses.
+std::string shortest(double v) {
+  char b[40];
+  for (int digits = 6; digits <= 17; ++digits) {
+    std::snprintf(b, sizeof b, "%.*g", digits, v);
+    if (std::strtod(b, nullptr) == v) break;
+  }
+  return b;
+}
+
+using Edits = std::vector<std::pair<int, std::string>>;  // line n replaced by the text
+
+struct Case {
+  const char* name;
+  const char* stem;  // B10S or BF2O
+  Edits edits;       // of the run input file
+  std::string message;
+  Stage stage;
+  std::string control = "";  // another control line
+};
+
+class Refusals : public ::testing::Test {
+ protected:
+  // The earlier run's files, each with its own content.
+  static std::vector<std::string> earlier_files(const std::string& stem) {
+    return {stem + ".ST", stem + ".OUT", stem + ".1D1", stem + ".1D2", stem + ".2D1", stem + ".EA1"};
+  }
+  static void clean() {
+    for (const auto& e : std::filesystem::directory_iterator(".")) std::filesystem::remove_all(e.path());
+  }
+  // Runs the simulator on the edited run input file of c.stem, with the
+  // files of an earlier run in place (the rerun file given, or a stand-in).
+  void check(const Case& c, const std::string& rerun = "") {
+    clean();
+    const std::string stem = c.stem;
+    std::vector<std::string> dat = lines_of(vsktest::slurp(kFixtures + stem + ".DAT"));
+    for (const auto& [n, text] : c.edits) dat.at(static_cast<std::size_t>(n - 1)) = text;
+    vsktest::spit(stem + ".DAT", joined(dat));
+    for (const auto& f : earlier_files(stem))
+      vsktest::spit(f, f == stem + ".ST" && !rerun.empty() ? rerun : "earlier " + f + "\n");
+    const std::string control = c.control.empty() ? vsktest::slurp(kFixtures + stem + ".IN") : c.control;
+
+    const auto r = vsktest::run_program(VSK981_PROGRAM, control);
+    EXPECT_EQ(r.status, 1) << c.name;
+    EXPECT_EQ(r.err, c.message + "\n") << c.name;
+    for (const auto& l : lines_of(r.out)) EXPECT_FALSE(progress_line(l)) << c.name << ": " << l;
+    switch (c.stage) {
+      case Stage::Reader:
+        EXPECT_EQ(r.out, kReader + stem + ".DAT      \n") << c.name;
+        break;
+      case Stage::Table:
+        EXPECT_TRUE(r.out.size() >= kTable.size() && r.out.ends_with(kTable)) << c.name << ":\n" << r.out;
+        break;
+      case Stage::Loop:
+        EXPECT_TRUE(r.out.ends_with(kLoop)) << c.name << ":\n" << r.out;
+        break;
+    }
+    for (const auto& f : earlier_files(stem)) {
+      const std::string want = f == stem + ".ST" && !rerun.empty() ? rerun : "earlier " + f + "\n";
+      EXPECT_EQ(vsktest::slurp(f), want) << c.name << ": " << f;
+    }
+    EXPECT_FALSE(std::filesystem::exists(stem + ".ST.tmp")) << c.name;
+  }
+  vsktest::ScratchDir dir_;
+};
+
+// Values of the run input file that no later stage can work with, each
+// refused at its record.
+TEST_F(Refusals, ValuesOfTheRunInputFile) {
+  // The test for progress lines knows one when it sees it.
+  ASSERT_TRUE(progress_line(std::string(10, ' ') + "   10" + std::string(15, ' ') + "        30"));
+  ASSERT_FALSE(progress_line("          end sec971"));
+  // B10S.DAT record 21: z, mt, ck, cex, elsc, t, td.
+  auto r21 = [](const char* z, const char* mt, const char* t, const char* td) {
+    return std::string(z) + mt + " 0.100E+01 0.100E+01 0.000E+00" + t + td;
+  };
+  const Case cases[] = {
+      {"report on the console (6)", "B10S", {{1, "    6   11   12   13"}},
+       "run input record 1: iuout = 6 is the console (standard input and output are units 5 and 6); the report "
+       "B10S.OUT needs another unit",
+       Stage::Reader},
+      {"report on the console (5)", "B10S", {{1, "    5   11   12   13"}},
+       "run input record 1: iuout = 5 is the console (standard input and output are units 5 and 6); the report "
+       "B10S.OUT needs another unit",
+       Stage::Reader},
+      {"irea -1", "B10S", {{3, "   14B10S.ST           1   -1   10"}},
+       "run input record 3: irea = -1 is the mark of a refused rerun file; 0 starts a new run, any other value "
+       "continues one",
+       Stage::Reader},
+      {"no ion energy", "B10S", {{4, "    1 0.0000000000E+00 0.0000000000E+00"}},
+       "run input record 4: eion = 0 is not an ion energy above 0", Stage::Reader},
+      {"nat -1", "B10S", {{5, "   -1 0.500E+01 0.110E+02"}},
+       "run input record 5 of species 1: nat = -1 is not a number of atoms of at least 1", Stage::Reader},
+      {"nat -2147", "B10S", {{5, "-2147 0.500E+01 0.110E+02"}},
+       "run input record 5 of species 1: nat = -2147 is not a number of atoms of at least 1", Stage::Reader},
+      {"a species of no atoms beside one of some", "BF2O", {{6, "    0 0.900E+01 0.190E+02"}},
+       "run input record 5 of species 2: nat = 0 is not a number of atoms of at least 1", Stage::Reader},
+      {"z1 blank", "B10S", {{5, "    1           0.110E+02"}},
+       "run input record 5 of species 1: z1 = 0 is not an atomic number above 0", Stage::Reader},
+      {"z1 beyond the integers", "B10S", {{5, "    1 0.100E+31 0.110E+02"}},
+       "run input record 5 of species 1: z1 = 1e+30 is beyond the integer range of the element number (1.01 times "
+       "the atomic number)",
+       Stage::Reader},
+      {"m1 negative", "B10S", {{5, "    1 0.500E+01-0.110E+02"}},
+       "run input record 5 of species 1: m1 = -11 is not a mass above 0", Stage::Reader},
+      {"cex1 negative", "B10S", {{7, " 0.101E+01-0.100E+01 0.100E+01"}},
+       "run input record 7 of species 1: cex1 = -1 is negative: the local loss would grow with the distance",
+       Stage::Reader},
+      {"cex2 negative", "B10S", {{7, " 0.101E+01 0.100E+01-0.200E+01"}},
+       "run input record 7 of species 1: cex2 = -2 is negative: the local loss would grow with the distance",
+       Stage::Reader},
+      {"no depth interval width", "B10S", {{15, "           0.000E+00 0.500E+01 0.000E+00"}},
+       "run input record 15: cw = 0 is not a depth interval width above 0", Stage::Reader},
+      {"free-path option 0", "B10S", {{16, "    0    1    2    1    0    0    0"}},
+       "run input record 16: ipls = 0 is not one of the free-path options 1 to 4 of the crystal mode", Stage::Reader},
+      {"free-path option 5", "B10S", {{16, "    0    1    2    1    0    0    5"}},
+       "run input record 16: ipls = 5 is not one of the free-path options 1 to 4 of the crystal mode", Stage::Reader},
+      {"precision blank", "B10S", {{18, "              4"}},
+       "run input record 18: precr = 0 is not a relative precision above 0", Stage::Reader},
+      {"alat blank", "B10S", {{19, "    4"}}, "run input record 19: alat = 0 is not a lattice constant above 0",
+       Stage::Reader},
+      {"alat negative", "B10S", {{19, "    4-2.715e+00"}},
+       "run input record 19: alat = -2.715 is not a lattice constant above 0", Stage::Reader},
+      {"no density", "B10S", {{20, " 0.000E+00 0.100E+11"}}, "run input record 20: rho = 0 is not a density above 0",
+       Stage::Reader},
+      {"z blank", "B10S", {{21, r21("          ", " 0.281E+02", " 0.300E+03", " 0.500E+03")}},
+       "run input record 21: z = 0 is not an atomic number above 0", Stage::Reader},
+      {"z beyond the integers", "B10S", {{21, r21(" 0.300E+10", " 0.281E+02", " 0.300E+03", " 0.500E+03")}},
+       "run input record 21: z = 3e+09 is beyond the integer range of the element number (1.01 times the atomic "
+       "number)",
+       Stage::Reader},
+      {"mt 0", "B10S", {{21, r21(" 0.140E+02", " 0.000E+00", " 0.300E+03", " 0.500E+03")}},
+       "run input record 21: mt = 0 is not a mass above 0", Stage::Reader},
+      {"negative weight of the non-local loss", "B10S",
+       {{21, " 0.140E+02 0.281E+02 0.100E+01 0.100E+01-0.500E+01 0.300E+03 0.500E+03"}},
+       "run input record 21: elsc = -5 is not a weight of the non-local electronic loss from 0 to 1", Stage::Reader},
+      {"weight of the non-local loss above 1", "B10S",
+       {{21, " 0.140E+02 0.281E+02 0.100E+01 0.100E+01 0.200E+01 0.300E+03 0.500E+03"}},
+       "run input record 21: elsc = 2 is not a weight of the non-local electronic loss from 0 to 1", Stage::Reader},
+      {"negative temperature", "B10S", {{21, r21(" 0.140E+02", " 0.281E+02", "-0.300E+03", " 0.500E+03")}},
+       "run input record 21: t = -300 is a temperature below 0 K", Stage::Reader},
+      {"td 0", "B10S", {{21, r21(" 0.140E+02", " 0.281E+02", " 0.300E+03", " 0.000E+00")}},
+       "run input record 21: td = 0 is not a Debye temperature above 0 (t = 300 is not above the 10000 K of the "
+       "static lattice)",
+       Stage::Reader},
+      {"ed 0 with damage quantities", "B10S", {{23, " 0.000E+00 0.100E-06"}},
+       "run input record 23: ed = 0 is not a displacement energy above 0 (idam = 1 in record 16)", Stage::Reader},
+      {"negative layer thickness", "BF2O", {{28, "-0.100E+03    2 0.220E+01"}},
+       "run input record 25 of layer position 2: ttl = -100 is a negative thickness", Stage::Reader},
+      {"layer density 0", "BF2O", {{28, " 0.100E+03    2 0.000E+00"}},
+       "run input record 25 of layer position 2: rhol = 0 is not a density above 0", Stage::Reader},
+      {"negative share", "BF2O", {{31, "-0.100E+01 0.140E+02 0.281E+02"}},
+       "run input record 27 of layer position 2, component 1: tl = -1 is a negative share of the layer",
+       Stage::Reader},
+      {"no composition", "BF2O", {{31, " 0.000E+00 0.140E+02 0.281E+02"}, {46, " 0.000E+00 0.800E+01 0.160E+02"}},
+       "run input record 27 of layer position 2: tl summed over the 2 components is 0, which leaves the layer "
+       "without a composition",
+       Stage::Reader},
+      {"zll 0", "BF2O", {{31, " 0.100E+01 0.000E+00 0.281E+02"}},
+       "run input record 27 of layer position 2, component 1: zll = 0 is not an atomic number above 0",
+       Stage::Reader},
+      {"mtl 0", "BF2O", {{46, " 0.200E+01 0.800E+01 0.000E+00"}},
+       "run input record 27 of layer position 2, component 2: mtl = 0 is not a mass above 0", Stage::Reader},
+      {"vfl 0", "BF2O", {{32, " 0.00000E+00"}},
+       "run input record 28 of layer position 2, component 1: vfl = 0 is not a Fermi velocity above 0",
+       Stage::Reader},
+      {"vfermc 0", "B10S", {{25, " 0.00000E+00"}}, "run input record 31: vfermc = 0 is not a Fermi velocity above 0",
+       Stage::Reader},
+      {"nh beyond the counter", "B10S", {{11, " 1474836472147483647"}},
+       "run input record 11: nh = 2147483647 exceeds the 2147483645 histories a run can count", Stage::Reader},
+  };
+  for (const Case& c : cases) check(c);
+}
+
+// Files the run will write: a blank name, a unit shared with another file of
+// the run, refused before the first history.
+TEST_F(Refusals, FilesOfTheRun) {
+  const Case cases[] = {
+      {"blank report name", "B10S", {{2, "              "}},
+       "run input record 2: fout is blank, but the report is written in every run", Stage::Reader},
+      {"blank rerun file name", "B10S", {{3, "   14                  1    0   10"}},
+       "run input record 3: fnrr is blank, but the rerun file is written (iwri = 1)", Stage::Reader},
+      {"blank 1-D file name", "B10S", {{6, ""}},
+       "run input record 6 of species 1: f1d is blank, but the 1-D profile files are written (iplot = 1 in record "
+       "16)",
+       Stage::Reader},
+      {"blank 2-D file name", "B10S",
+       {{15, " 0.500E+01 0.500E+01 0.500E+01 0.500E+01"}, {16, "    1    1    2    1    0    0    1"}},
+       "run input record 6 of species 1: f2d is blank, but the 2-D distribution file is written (iprint = 1 and "
+       "iplot = 1 in record 16)",
+       Stage::Reader},
+      {"blank spectrum file name", "BF2O", {{9, "BF2O.1D2"}},
+       "run input record 6 of species 2: fea is blank, but the energy-angle spectrum files are written (imark = 1 "
+       "and iplot = 1 in record 16)",
+       Stage::Reader},
+      {"blank trajectory file name", "B10S", {{10, "    1    1    1             0.000E+00 0.100E+05    0"}},
+       "run input record 10: trafj is blank, but the trajectory file is written (itraj = 1)", Stage::Reader},
+      {"blank marker file name", "BF2O",
+       {{19, "    0    1    2    1    2    0    1"},
+        {79, " 0.10000E+03 0.50000E+03 0.20000E+05 0.50000E+01 0.90000E+02"}},
+       "run input record 37 of marker plane 2: markf is blank, but the marker files are written (imark = 2 in "
+       "record 16)",
+       Stage::Reader},
+      {"rerun file on the report's unit", "B10S", {{3, "   10B10S.ST           1    0   10"}},
+       "run refused: the report B10S.OUT (iuout, record 1) and the rerun file B10S.ST (iunrr, record 3) would "
+       "share unit 10",
+       Stage::Reader},
+      {"1-D files on the report's unit", "B10S", {{1, "   10   10   12   13"}},
+       "run refused: the report B10S.OUT (iuout, record 1) and the 1-D profile files (iu1d, record 1) would share "
+       "unit 10",
+       Stage::Reader},
+      {"rerun file on marker file 1's unit", "BF2O",
+       {{3, "   27BF2O.ST           1    0   10"}, {19, "    0    1    2    1    2    0    1"}},
+       "run refused: the rerun file BF2O.ST (iunrr, record 3) and marker file 1 BF2O.MK1 (fixed unit) would share "
+       "unit 27",
+       Stage::Reader},
+      {"spectrum files on the trajectory file's unit", "BF2O",
+       {{1, "   10   11   12   26"}, {13, "    1    1    1BF2O.TRJ     0.000E+00 0.100E+05    0"}},
+       "run refused: the energy-angle spectrum files (iuea, record 1) and the trajectory file BF2O.TRJ (fixed "
+       "unit) would share unit 26",
+       Stage::Reader},
+      {"run input file on the report's unit", "B10S", {},
+       "run refused: the run input file B10S.DAT (control line) and the report B10S.OUT (iuout, record 1) would "
+       "share unit 10",
+       Stage::Reader, "   10B10S.DAT      \n"},
+      {"damage run beyond the counter", "B10S",
+       {{8, " 0.100E+161000000000   10    0    0"}, {9, "    3 0.100E+01 0.100E+01"}},
+       "run refused: damage accumulation (ipvacl = 3): ndose x nhh = 1000000000 x 10 histories are beyond the "
+       "2147483645 a run can count",
+       Stage::Reader},
+      {"damage run below the counter", "B10S",
+       {{8, " 0.100E+161000000000-9999    0    0"}, {9, "    3 0.100E+01 0.100E+01"}},
+       "run refused: damage accumulation (ipvacl = 3): ndose x nhh = 1000000000 x -9999 histories are beyond the "
+       "2147483645 a run can count",
+       Stage::Reader},
+  };
+  for (const Case& c : cases) check(c);
+}
+
+// Stopping that is negative or not a finite number would give energies that
+// never reach the final energy: refused once the stopping table is built.
+TEST_F(Refusals, StoppingThatIsNotFinite) {
+  const Case cases[] = {
+      {"ck 0 under the normalised local loss", "B10S",
+       {{21, " 0.140E+02 0.281E+02           0.100E+01 0.000E+00 0.300E+03 0.500E+03"}},
+       "run refused: the stopping table of species 1 gives the local loss per collision NaN eV at 0.100E+02 eV, not "
+       "a finite value of at least 0 (the stopping data of records 7, 17, 21 and 31 to 33)",
+       Stage::Table},
+      {"substrate coefficient 7 zero", "B10S", {{33, "+0.00000e+00"}},
+       "run refused: the stopping table of species 1 gives the non-local stopping cross section -0.144E+02 eV A^2 at "
+       "0.100E+02 eV, not a finite value of at least 0 (the stopping data of records 7, 17, 21 and 31 to 33)",
+       Stage::Table},
+      {"lattice constant of 1e10", "B10S", {{19, "    4 0.100E+11"}},
+       "run refused: the stopping table of species 1 gives the local loss per collision Inf eV at 0.100E+02 eV, not "
+       "a finite value of at least 0 (the stopping data of records 7, 17, 21 and 31 to 33)",
+       Stage::Table},
+      {"layer coefficient 7 zero", "BF2O", {{40, " 0.00000E+00"}},
+       "run refused: the electronic stopping of species 1 in layer position 2, component 1 is -0.149E+02 eV A^2 at "
+       "0.110E+02 eV, not a finite value of at least 0 (the layer's data of records 26 to 30)",
+       Stage::Table},
+  };
+  for (const Case& c : cases) check(c);
+}
+
+// A damaged rerun file is refused before the continued run draws a number;
+// the file stays as it was.
+TEST_F(Refusals, DamagedRerunFile) {
+  // The earlier run: 20 histories of B10S, its rerun file kept.
+  clean();
+  std::vector<std::string> dat = lines_of(vsktest::slurp(kFixtures + "B10S.DAT"));
+  dat.at(10) = " 147483647        20";
+  vsktest::spit("B10S.DAT", joined(dat));
+  const auto first = vsktest::run_program(VSK981_PROGRAM, vsktest::slurp(kFixtures + "B10S.IN"));
+  ASSERT_EQ(first.status, 0) << first.err;
+  const std::vector<std::string> st = lines_of(vsktest::slurp("B10S.ST"));
+  ASSERT_EQ(st.size(), 1771u);
+  ASSERT_EQ(st[103], "                  20");  // the history count, (I20,60X)
+
+  auto field80 = [](const std::string& text) { return std::string(80 - text.size(), ' ') + text; };
+  struct Damage {
+    const char* name;
+    std::size_t line;  // 0-based line of the rerun file
+    std::string text;
+    std::string condition;
+  };
+  std::string negative_cd = st[99];
+  negative_cd[0] = '-';
+  std::string other_cm = st[100];
+  other_cm[3] = other_cm[3] == '9' ? '8' : '9';
+  const Damage cases[] = {
+      {"u of 1e308", 5, field80("0.1E+309"),
+       "generator state with u(5) = 1e+308, not a whole multiple of 2^-24 in [0, 1)"},
+      {"u of 1", 1, field80("0.1E+01"), "generator state with u(1) = 1, not a whole multiple of 2^-24 in [0, 1)"},
+      {"u between the multiples", 97, field80("0.3E+00"),
+       "generator state with u(97) = 0.3, not a whole multiple of 2^-24 in [0, 1)"},
+      {"c negative", 98, field80("-0.5E+00"), "generator state with c = -0.5, not a whole multiple of 2^-24 in [0, 1)"},
+      {"cd negative", 99, negative_cd,
+       "generator state with cd = " + shortest(-7654321.0 / 16777216.0) + ", not the generator's 7654321/16777216"},
+      {"cm changed", 100, other_cm,
+       "generator state with cm = " + shortest(std::strtod(other_cm.c_str(), nullptr)) +
+           ", not the generator's 16777213/16777216"},
+      {"i97 0", 101, field80("0"),
+       "generator state with i97 = 0, j97 = " + std::to_string(std::stoi(st[102])) + " outside 1..97"},
+      {"j97 98", 102, field80("98"),
+       "generator state with i97 = " + std::to_string(std::stoi(st[101])) + ", j97 = 98 outside 1..97"},
+      {"history count at the top", 103, "          2147483647",
+       "history count 2147483647 leaves no room for the histories of this run (at most 2147483645 can be counted)"},
+      {"negative history count", 103, "                  -1", "history count -1 below 0"},
+  };
+  for (const Damage& d : cases) {
+    std::vector<std::string> bad = st;
+    bad[d.line] = d.text;
+    Case c{d.name, "B10S", {{3, "   14B10S.ST           1    1   10"}}, d.condition + ", unit 14, file B10S.ST",
+           Stage::Loop};
+    check(c, joined(bad));
+  }
+}
+
+}  // namespace
