@@ -21,7 +21,7 @@ Build the sanitizer programs first:
 
 Long mode (by hand):   python3 tools/fuzz.py --seconds 1800
 Short mode (CI):       python3 tools/fuzz.py --short
-The short mode runs a fixed number of mutants per target from a fixed seed
+The short mode runs a fixed number of mutants per target (250) from a fixed seed
 (about a minute on four workers) and fails only on findings that a second
 run of the same input reproduces.
 """
@@ -742,7 +742,7 @@ def main():
     args = ap.parse_args()
     if args.short:
         args.seed = 15 if args.seed is None else args.seed
-        args.count = args.count or 40
+        args.count = args.count or 250
     if args.seed is None:
         args.seed = int(time.time())
     names = [t for t in args.targets.split(",") if t]
