@@ -234,6 +234,26 @@ TEST(RunState, CounterOfARunningSum) {
   EXPECT_EQ(rs::counter_of(std::nan("")), 0);
 }
 
+// The iteration counters count on to 2147483647 and stay there.
+TEST(RunState, CountOneHoldsAtTheTop) {
+  std::int32_t n = 2147483646;
+  rs::count_one(n);
+  EXPECT_EQ(n, 2147483647);
+  rs::count_one(n);
+  EXPECT_EQ(n, 2147483647);
+  n = -5;
+  rs::count_one(n);
+  EXPECT_EQ(n, -4);
+  rs::count_on(n, 9);
+  EXPECT_EQ(n, 5);
+  n = 2147483640;
+  rs::count_on(n, 7);
+  EXPECT_EQ(n, 2147483647);
+  n = 2147483640;
+  rs::count_on(n, 100);
+  EXPECT_EQ(n, 2147483647);
+}
+
 TEST(RunState, ResetRestoresAFreshState) {
   rs::RunState& st = rs::state();
   scribble(st);

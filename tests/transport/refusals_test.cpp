@@ -233,9 +233,11 @@ TEST_F(Refusals, ValuesOfTheRunInputFile) {
   for (const Case& c : cases) check(c);
 }
 
-// Files the run will write: a blank name, a unit shared with another file of
-// the run, refused before the first history.
-TEST_F(Refusals, FilesOfTheRun) {
+// Files the run will write (a blank name, a unit shared with another file of
+// the run), and values judged together with others (the histories of a
+// damage run, the beam angles in radians, the thermal vibrations against the
+// lattice constant), refused before the first history.
+TEST_F(Refusals, FilesAndRunOptions) {
   const Case cases[] = {
       {"blank report name", "B10S", {{2, "              "}},
        "run input record 2: fout is blank, but the report is written in every run", Stage::Reader},
@@ -289,6 +291,16 @@ TEST_F(Refusals, FilesOfTheRun) {
        "run refused: damage accumulation (ipvacl = 3): ndose x nhh = 1000000000 x 10 histories are beyond the "
        "2147483645 a run can count",
        Stage::Reader},
+      {"damage run without its multiplier", "B10S",
+       {{8, " 0.100E+16       300    0    0    0"}, {9, "    3 0.100E+01 0.100E+01"}},
+       "run refused: damage accumulation (ipvacl = 3) needs nhh of at least 1 (nhh = 0 in record 8)", Stage::Table},
+      {"beam angle beyond the reals in radians", "B10S", {{12, " 0.700E+01 0.179+309 0.000E+00"}},
+       "run input record 12: phi0 = 1.79e+308 degrees is beyond the range of the reals in radians", Stage::Reader},
+      {"thermal vibrations of a Debye temperature of 1 K", "B10S",
+       {{21, " 0.140E+02 0.281E+02 0.100E+01 0.100E+01 0.000E+00 0.300E+03 0.100E+01"}},
+       "run refused: the thermal vibrations of the substrate atoms (root mean square 41.5726 Angstrom at t = 300 K, "
+       "td = 1 K, mt = 28.1) reach half the lattice constant alat = 2.715: the crystal has no lattice left",
+       Stage::Loop},
       {"damage run below the counter", "B10S",
        {{8, " 0.100E+161000000000-9999    0    0"}, {9, "    3 0.100E+01 0.100E+01"}},
        "run refused: damage accumulation (ipvacl = 3): ndose x nhh = 1000000000 x -9999 histories are beyond the "

@@ -281,6 +281,10 @@ void in981() {
   // Beam, motion, histograms, switches, potential, lattice, substrate.
   st.div.thcal = 0.0;
   rd(u, 12, st.inia.theta0, st.inia.phi0, st.div.thdiv);
+  // The beam's angles are taken in radians: beyond the reals there they give no direction.
+  for (auto [name, v] : {std::pair{"theta0", st.inia.theta0}, {"phi0", st.inia.phi0}, {"thdiv", st.div.thdiv}})
+    if (!std::isfinite(v * st.pi.pi / 180.0))
+      refuse("12", std::string(name) + " = " + num(v) + " degrees is beyond the range of the reals in radians");
   rd(u, 13, st.projc.tmin, st.projc.chi2w, st.projc.elvw);
   rd(u, 14, st.projc.ec1, st.projc.xc1, st.projc.yc1, st.projc.zc1, st.projc.fproj);
   rd(u, 15, st.cwidth.cw, st.cwidth.cwh, st.cwidth.cwsc, st.cwidth.cwhsc);

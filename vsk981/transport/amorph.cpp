@@ -91,7 +91,7 @@ Fate amorphous_step(IonState& ion, int l) {
   const double my = tb.MYL(l, k, j);
 
   // Scattering angle.
-  st.iterc.icm += 1;
+  rs::count_one(st.iterc.icm);
   const double eps = ion.E * tb.FL(l, k, j);
   double b = p / tb.AL(l, k, j);
   double c2h, s2h, ct, stt;

@@ -33,7 +33,7 @@ Fate crystal_step(IonState& ion) {
   double b = hit.p / st.projc.a(k);
   st.runsum.fcoll += wa;
   st.countc.ncoll = rs::counter_of(st.runsum.fcoll);
-  st.iterc.icm += 1;
+  rs::count_one(st.iterc.icm);
   double c2h, s2h, ct, stt;
   mag92(hit.eps, b, iopt, c2h, s2h, ct, stt, st.iterc.icmit);
   double tau = 0.0, lpath = hit.s;

@@ -18,7 +18,13 @@ namespace tr {
 void refuse_damage_input() {
   const rs::RunState& st = rs::state();
   if (st.pvacl.ipvacl < 0) return;
-  if (st.dose.dose > 0.0 && st.dose.ndose > 0) return;
+  if (st.dose.dose > 0.0 && st.dose.ndose > 0) {
+    // The run follows ndose x nhh histories: without them it would follow one
+    // ion and normalise by a history count of 0 or below.
+    if (st.dose.nhh >= 1) return;
+    rec::fail("run refused: damage accumulation (ipvacl = " + std::to_string(st.pvacl.ipvacl) +
+              ") needs nhh of at least 1 (nhh = " + std::to_string(st.dose.nhh) + " in record 8)");
+  }
   std::string dose = rec::format_e(st.dose.dose, 10, 3);
   dose.erase(0, dose.find_first_not_of(' '));
   rec::fail("run refused: damage accumulation (ipvacl = " + std::to_string(st.pvacl.ipvacl) +

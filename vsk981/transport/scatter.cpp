@@ -31,8 +31,8 @@ void mag92(double eps, double& b, int iopt, double& c2h, double& s2h, double& ct
   const int nexp = std::min(ctl.nexp, 5);  // the table holds five terms
   const double b2 = b * b;
   double v = 0.0, w = 0.0;
-  for (int pass = 1;; ++pass) {
-    ++nit;
+  int pass = 1;
+  for (;; ++pass) {
     double phi = 0.0, dphi = 0.0;
     for (int j = 1; j <= nexp; ++j) {
       const double t = pot.bv(j, iopt) * r;
@@ -46,6 +46,7 @@ void mag92(double eps, double& b, int iopt, double& c2h, double& s2h, double& ct
     r -= dr;
     if (!(std::fabs(dr / r) > ctl.precr) || pass >= kMag92MaxPasses) break;
   }
+  rs::count_on(nit, pass);  // the Newton passes made
 
   // MAGIC formula for cos(theta/2).
   const double rho = 2.0 * (eps - v) / w;
