@@ -788,8 +788,8 @@ def main():
                         kind, detail = j
                         if args.short:
                             # A finding counts only when the same input, run again in a
-                            # fresh folder with a longer time limit, gives it again.
-                            d2, res2, _, _ = run_mutant(runner, m, args.timeout * 3)
+                            # fresh folder with a six times longer time limit, gives it again.
+                            d2, res2, _, _ = run_mutant(runner, m, args.timeout * 6)
                             shutil.rmtree(d2, ignore_errors=True)
                             if not any(r2[0] == prog and r2[6] and r2[6][0] == kind for r2 in res2):
                                 unconfirmed.append((kind, detail, m.what))
@@ -817,6 +817,8 @@ def main():
         print("  %s  (%d inputs)  %s" % (sig, runner.seen[sig], folder))
     if unconfirmed:
         print("not reproduced on a second run (not counted): %d" % len(unconfirmed))
+        for kind, detail, what in unconfirmed:
+            print("  %s: %s\n      %s" % (kind, detail, what))
     with open(os.path.join(args.out, "summary.txt"), "w") as f:
         f.write("seed %d, %.0f s, %d executions\n" % (args.seed, elapsed, sum(s[0] for s in stats.values())))
         for n in names:
