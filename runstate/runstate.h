@@ -673,7 +673,7 @@ inline int32_t counter_of(double sum) {
   return static_cast<int32_t>(sum);
 }
 
-// One more count, or k more (k >= 0), of a 4-byte counter (icm, icmit),
+// One more count, or k more (k >= 0), of a 4-byte counter (icm, icmit, n2),
 // held at 2147483647.
 inline void count_one(int32_t& n) { n += n < 2147483647 ? 1 : 0; }
 inline void count_on(int32_t& n, int32_t k) { n = n > 2147483647 - k ? 2147483647 : n + k; }

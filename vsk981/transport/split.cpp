@@ -55,7 +55,7 @@ void book_interval(const IonState& ion) {
   lp.INTENS(iw, lp.ai) += ion.WGHT;
   if (iw > lp.lastbook && lp.ai == 1 && lp.IHOLD(iw) != lp.nhdone) {
     lp.IHOLD(iw) = lp.nhdone;
-    rs::state().n2.n2(iw) += 1;
+    rs::count_one(rs::state().n2.n2(iw));
   }
   lp.lastbook = iw;
 }
