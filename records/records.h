@@ -6,7 +6,9 @@
 // parsed once (rec::layout caches them by their text) and reused.
 //
 // Files are connections named by integer unit numbers. Unit 5 is standard
-// input and unit 6 standard output; both are always connected.
+// input and unit 6 standard output; both are always connected. Lines are
+// written with a line feed; on input a carriage return before the line feed
+// is part of the line end, so files saved with CR LF line ends read alike.
 //
 // Errors: every input/output fault throws rec::Error carrying the exact
 // message ("file not found, unit 7, file X.DAT", ...). Only a program's main
@@ -336,5 +338,11 @@ void flush(int unit);
 std::string format_i(long v, int w);
 std::string format_f(double v, int w, int d);
 std::string format_e(double v, int w, int d, char letter = 'E');
+
+// Whether a value written in the field is read back from it as a number:
+// Iw without asterisks; Ew.d a finite value that stays finite when rounded
+// to d digits (a file written for another program must be readable there).
+bool fits_i(long v, int w);
+bool fits_e(double v, int w, int d);
 
 }  // namespace rec

@@ -450,4 +450,11 @@ std::string format_e(double v, int w, int d, char letter) {
   return s;
 }
 
+bool fits_i(long v, int w) { return format_i(v, w).front() != '*'; }
+
+bool fits_e(double v, int w, int d) {
+  double back = 0.0;
+  return forms::read_real(format_e(v, w, d), d, back);
+}
+
 }  // namespace rec

@@ -34,6 +34,13 @@ std::string message(const char* condition, int unit, std::string_view name) {
   return m;
 }
 
+// A carriage return before the line feed belongs to the line end (files
+// saved with CR LF line ends); the line's text ends before it.
+std::string_view without_carriage_return(std::string_view line) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
 }  // namespace
 
 Connection::Connection(int unit, std::string name, int fd, bool direct, int recl)
@@ -124,7 +131,7 @@ bool Connection::next_line(std::string_view& line) {
       const void* nl = std::memchr(b + in_pos_ + scanned, '\n', avail - scanned);
       if (nl) {
         std::size_t len = static_cast<std::size_t>(static_cast<const char*>(nl) - (b + in_pos_));
-        line = std::string_view(b + in_pos_, len);
+        line = without_carriage_return(std::string_view(b + in_pos_, len));
         in_pos_ += len + 1;
         consumed_ += static_cast<off_t>(len + 1);
         return true;
@@ -133,7 +140,7 @@ bool Connection::next_line(std::string_view& line) {
     }
     if (at_end_) {
       if (avail == 0) return false;
-      line = std::string_view(b + in_pos_, avail);  // a last line without its line feed
+      line = without_carriage_return(std::string_view(b + in_pos_, avail));  // a last line without its line feed
       in_pos_ = in_end_;
       consumed_ += static_cast<off_t>(avail);
       return true;

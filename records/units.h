@@ -30,6 +30,7 @@ class Connection {
   [[noreturn]] void fail(const char* condition) const;
 
   // Sequential lines. The view stays valid until the next call of next_line.
+  // A line read ends at its line feed, or at a carriage return just before it.
   void put_line(std::string_view line);
   bool next_line(std::string_view& line);  // false at the end of the file
 

@@ -41,4 +41,19 @@ void ask(std::string_view prompt, V&... vars) {
   ask_until(prompt, [] { return true; }, vars...);
 }
 
+// The run input file carries each answer in a fixed field; an answer that
+// its field cannot hold (asterisks in an Iw field, a real that overflows its
+// Ew.d field) would stop the simulator, so it is a wrong answer.
+inline bool fits_e10(double v) { return rec::fits_e(v, 10, 3); }  // the file's E10.3 fields
+inline bool fits_i5(long v) { return rec::fits_i(v, 5); }         // the file's I5 fields
+
+// A question whose real answer goes into an E10.3 field as it is.
+inline void ask_e10(std::string_view prompt, double& v) {
+  ask_until(prompt, [&] { return fits_e10(v); }, v);
+}
+// A question whose integer answer goes into an I5 field as it is.
+inline void ask_i5(std::string_view prompt, int& v) {
+  ask_until(prompt, [&] { return fits_i5(v); }, v);
+}
+
 }  // namespace dlg

@@ -9,21 +9,23 @@ namespace dlg {
 
 void beam04() {
   DialogState& d = state();
-  ask("(5X,'Energy in keV?')", d.etcetc.eion);
+  // The run input file carries the energy in eV in an E17.10 field.
+  ask_until("(5X,'Energy in keV?')", [&] { return rec::fits_e(d.etcetc.eion * 1000.0, 17, 10); }, d.etcetc.eion);
   d.etcetc.eion *= 1000.0;
   auto& c = d.surfc.cosurf;
-  // Only the sum of the Miller indices is tested.
+  // The sum of the Miller indices is tested, and each index must fit the
+  // I2 field of the run input file.
   ask_until(
       "(5X,'Orientation of the substrate surface (e.g. 1 0 0) ?',/,5X,/,"
       "'Insert a space between the integers!',/,5X,'Please note: Only (100),(110) and (111) surfaces can',/,5X,"
       "'be considered!')",
       [&] {
         const long sum = long{c(1)} + c(2) + c(3);
-        return sum >= 0 && sum <= 3;
+        return sum >= 0 && sum <= 3 && rec::fits_i(c(1), 2) && rec::fits_i(c(2), 2) && rec::fits_i(c(3), 2);
       },
       c(1), c(2), c(3));
-  ask("(5X,'Tilt angle theta0 in deg.?')", d.inia.theta0);
-  ask("(5X,'Rotation angle phi0 in deg.)?')", d.inia.phi0);
+  ask_e10("(5X,'Tilt angle theta0 in deg.?')", d.inia.theta0);
+  ask_e10("(5X,'Rotation angle phi0 in deg.)?')", d.inia.phi0);
   d.iz.iz = 1;
   d.div.thdiv = 0.0;
   d.div.thcal = 0.0;
@@ -45,9 +47,9 @@ void species(int k) {
 
   int mass = 0;
   ask_until("(5X,'Mass: most abundant isotope (1), another (2)')", [&] { return mass <= 2; }, mass);
-  if (mass != 1) ask("(5X,'Mass number?')", d.initc.m1(k));
+  if (mass != 1) ask_e10("(5X,'Mass number?')", d.initc.m1(k));
 
-  if (d.work.ionk == 2) ask("(5X,'stoichiometric coefficient ?',/,5X,'e.g. B BF2: 1, F in BF2 :2')", d.initc.nat(k));
+  if (d.work.ionk == 2) ask_i5("(5X,'stoichiometric coefficient ?',/,5X,'e.g. B BF2: 1, F in BF2 :2')", d.initc.nat(k));
 
   int lambda = 0;
   while (true) {
@@ -58,7 +60,7 @@ void species(int k) {
     wrong_input();
   }
   if (lambda == 2) {
-    ask("(5X,'clambda?')", d.lamb.alamb(k));
+    ask_e10("(5X,'clambda?')", d.lamb.alamb(k));
     // The substrate (position 1) keeps the file's value in alambl; the run
     // input file carries the substrate's factor as alamb.
     for (int p = 2; p <= rs::kMaxLayerPos; ++p) d.lambl.alambl(p, k) = d.lamb.alamb(k);
@@ -69,8 +71,8 @@ void species(int k) {
   int cel = 0;
   ask("(5X,'Cel and Cel110 different from 1? (no 1, yes 2)')", cel);
   if (cel != 1) {
-    ask("(5X,'Cel110?')", d.cex1.cex1(k));
-    ask("(5X,'Cel?')", d.cex1.cex2(k));
+    ask_e10("(5X,'Cel110?')", d.cex1.cex1(k));
+    ask_e10("(5X,'Cel?')", d.cex1.cex2(k));
   }
 }
 
@@ -93,7 +95,9 @@ void species04() {
 
 void statistics04() {
   DialogState& d = state();
-  ask("(5X,'Number of ion histories to be simulated?')", d.dose.ndose);
+  // Records 8 and 11 carry the number in I10 fields.
+  ask_until("(5X,'Number of ion histories to be simulated?')", [&] { return rec::fits_i(d.dose.ndose, 10); },
+            d.dose.ndose);
   d.initc.nh = d.dose.ndose;
   rs::Optc& o = d.optc;
   o.iprint = 0;
@@ -107,14 +111,15 @@ void statistics04() {
 
   rs::Split1& s = d.split1;
   int split = 0;
-  ask("(5X,'Use of an efficient splitting procedure',/,5X,'to improve the statistical precision (no 1, yes 2)?',/,"
-      "5X,'Splitting is particularly recommended in cases',/,5X,'where long channeling tails are expected.')",
-      split);
-  s.ispl = static_cast<int32_t>(long{split} - 1);
+  // The stored value, the answer minus 1, must fit the I5 field of record 38.
+  ask_until("(5X,'Use of an efficient splitting procedure',/,5X,'to improve the statistical precision (no 1, yes 2)?',/,"
+            "5X,'Splitting is particularly recommended in cases',/,5X,'where long channeling tails are expected.')",
+            [&] { return fits_i5(long{split} - 1); }, split);
+  s.ispl = split - 1;
   if (s.ispl == 1) {
     s.isplw = 1;
     s.nsplv = 0;
-    ask("(5X,'Measure of the statistical precision of simulation',/,5X,'results: ISIGDEPTH?')", s.isigdepth);
+    ask_i5("(5X,'Measure of the statistical precision of simulation',/,5X,'results: ISIGDEPTH?')", s.isigdepth);
   }
 }
 
@@ -125,7 +130,7 @@ void temperature04() {
   int kind = 0;
   ask_until("(5X,'Temperature different from RT (300K)? (no 1, yes 2)')", [&] { return kind == 1 || kind == 2; },
             kind);
-  if (kind == 2) ask("(5X,'Temperature (K)?')", d.targc.t);
+  if (kind == 2) ask_e10("(5X,'Temperature (K)?')", d.targc.t);
 }
 
 }  // namespace dlg

@@ -31,7 +31,7 @@ void layer(int l) {
   DialogState& d = state();
   rs::Layer& L = d.layer;
   const int p = l + 1;
-  ask("(5X,'Density (g/cm-3)?')", L.rhol(p));
+  ask_e10("(5X,'Density (g/cm-3)?')", L.rhol(p));
   int kind = 0;
   ask_until("(5X,'SiO2 (1) or another layer (2)?')", [&] { return kind == 1 || kind == 2; }, kind);
   if (kind == 1) {  // silicon dioxide: Si1 O2
@@ -49,7 +49,7 @@ void layer(int l) {
   for (int j = 1; j <= n; ++j) {
     rec::write(rec::kStdout, "(5X,'Component No.',I2)", j);
     if (n >= 2) {
-      ask("(5X,'Stoichiometric coefficient)?',/,5X,'e.g. 3. for Si in Si3N4, 4. for N in Si3N4')", L.tl(p, j));
+      ask_e10("(5X,'Stoichiometric coefficient)?',/,5X,'e.g. 3. for Si in Si3N4, 4. for N in Si3N4')", L.tl(p, j));
     } else {
       L.tl(p, j) = 1.0;
     }
@@ -69,12 +69,17 @@ void layers04() {
     double sum = 0.0;  // thickness of the layers answered so far
     bool too_thick = false;
     for (int l = 1; l <= L.nlayer && !too_thick; ++l) {
-      do {
+      // A thickness that does not read, or that the E10.3 field cannot hold:
+      // this question again.
+      while (true) {
         rec::write(rec::kStdout,
                    "(5X,'Layer',I5,2X,'--Thickness (Angstrom)?',/,3X,"
                    "'(total thickness of layers must not exceed 1e+05 A)')",
                    l);
-      } while (!answer(L.ttl(l + 1)));
+        if (!answer(L.ttl(l + 1))) continue;
+        if (fits_e10(L.ttl(l + 1))) break;
+        wrong_input();
+      }
       sum += L.ttl(l + 1);
       if (sum > kMaxLayerThickness) {  // all layers again, from the count
         wrong_input();
@@ -106,10 +111,11 @@ void damage04() {
   }
   if (model >= 1 && model <= 3) {
     int sites = 0;
-    ask("(5X,'Tetrahedral (1) or random (2) interstitial sites?')", sites);
+    ask_until("(5X,'Tetrahedral (1) or random (2) interstitial sites?')", [&] { return sites == 1 || fits_i5(sites); },
+              sites);
     d.idispl.idispl = sites == 1 ? 0 : sites;
   }
-  ask("(5X,'Dose (cm**(-2)) ?')", d.dose.dose);
+  ask_e10("(5X,'Dose (cm**(-2)) ?')", d.dose.dose);
   d.dose.nhh = 1;
   int predamage = 0;
   ask("(3X,'Does a predamage exist? (no 1, yes 2)')", predamage);
@@ -130,7 +136,7 @@ void width04() {
   rs::Cwidth& c = state().cwidth;
   // The depth intervals need a positive width: the simulator divides depths by it.
   ask_until("(3X,'Width of the intervals in the histograms (A)?',/,3X,'Maximum number of depth intervals is 400')",
-            [&] { return c.cw > 0.0; }, c.cw);
+            [&] { return c.cw > 0.0 && fits_e10(c.cw); }, c.cw);
   c.cwsc = c.cw;
 }
 
@@ -155,7 +161,9 @@ void estimate04() {
 
 void final04() {
   DialogState& d = state();
-  ask("(5X,'Final energy in the simulation of',/,5X,'the motion of the ions (keV)?')", d.projc.ec1);
+  // Record 14 carries the final energy in eV.
+  ask_until("(5X,'Final energy in the simulation of',/,5X,'the motion of the ions (keV)?')",
+            [&] { return fits_e10(d.projc.ec1 * 1000.0); }, d.projc.ec1);
   d.projc.ec1 *= 1000.0;
   closezbl();
 }

@@ -29,10 +29,13 @@ void banner() {
 
 }  // namespace
 
+// Only the three presets give a substrate: another answer would leave the
+// lattice constant, Fermi velocity and stopping coefficients blank.
 void substrate04() {
-  ask("(3X,'substrate:',/,3X,'single-crystalline Si (1)?',/,3X,'single-crystalline Ge (2)?',/,3X,"
-      "'diamond (3)?')",
-      state().work.isub);
+  const int& isub = state().work.isub;
+  ask_until("(3X,'substrate:',/,3X,'single-crystalline Si (1)?',/,3X,'single-crystalline Ge (2)?',/,3X,"
+            "'diamond (3)?')",
+            [&] { return isub >= 1 && isub <= 3; }, state().work.isub);
 }
 
 // The coefficient file named by the answer's digit: 1 "scoef1.dat", 2 "scoef2.dat".

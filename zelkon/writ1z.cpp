@@ -1,6 +1,9 @@
 // Conversion of one profile column and the converted profile file: depth in
 // nm and the value, two lines per interval, so that a damage probability can
 // serve as the predamage file of a later run.
+#include <cmath>
+#include <cstdio>
+
 #include "zelkon/zelkon.h"
 
 namespace zk {
@@ -52,17 +55,37 @@ void writ1z(const rec::Text<14>& fw1d, int iopt, const Dose& dose) {
   State& st = state();
   const int nrow = st.par1x.nrow;
 
-  rec::open(kUnitOut, fw1d.trimmed(), rec::Status::Unknown);
-  rec::write(rec::kStdout, "(10X,'writing to output file',5X,A14)", fw1d);
   for (int i = 1; i <= nrow; ++i) {
     double v, m;
     value_and_floor(iopt, i, dose, v, m);
     st.field(i) = v > 0.0 ? v : m;  // zero and negative values take the floor
+    // A value beyond the range of the reals (a dose or profile value too
+    // large) would be written as Inf, which no later run reads: refused
+    // before the output file is touched.
+    if (!std::isfinite(st.field(i))) {
+      char text[160];
+      std::snprintf(text, sizeof text,
+                    "converted value of depth interval %d is not finite (option %d): the dose or the profile "
+                    "values are too large", i, iopt);
+      rec::fail(text);
+    }
   }
 
-  const rec::Layout& line = rec::layout("(2(E11.4,1X))");
   const double step = 0.1 * st.par1x.cw;  // interval width in nm
   double x = 0.0;
+  for (int i = 1; i <= nrow; ++i) x = x + step;
+  if (!std::isfinite(x)) {  // an interval width near the largest real
+    char text[160];
+    std::snprintf(text, sizeof text, "depth of the profile's last interval is not finite (interval width %g Angstrom)",
+                  st.par1x.cw);
+    rec::fail(text);
+  }
+
+  rec::open(kUnitOut, fw1d.trimmed(), rec::Status::Unknown);
+  rec::write(rec::kStdout, "(10X,'writing to output file',5X,A14)", fw1d);
+
+  const rec::Layout& line = rec::layout("(2(E11.4,1X))");
+  x = 0.0;
   for (int i = 1; i <= nrow; ++i) {
     const double x0 = x;
     x = x + step;

@@ -1,4 +1,7 @@
 // The converter's dialog and run order.
+#include <cstdio>
+#include <string>
+
 #include "zelkon/zelkon.h"
 
 namespace zk {
@@ -33,7 +36,17 @@ void zelkon() {
                "(10X,'atomic density of the single-crystalline substrate',/,"
                "10X,'in Angstroem**-3 (see ARHO in \"name.OUT\")?')");
     rec::read_free(rec::kStdin, {}, rho);
+    const double answer = rho;
     rho = rho * 1e24;  // atoms per cm^3
+    // The probability is the damage divided by the density: without a
+    // positive density every line would be infinite, and no later run could
+    // read the file as its predamage profile.
+    if (!(rho > 0.0)) {
+      char text[32];
+      std::snprintf(text, sizeof text, "%g", answer);
+      rec::fail(std::string("atomic density = ") + text +
+                " per cubic Angstrom is not above 0; the damage probability (option 5) divides by it");
+    }
   }
   rec::write(rec::kStdout, "(10X,'dose (cm**(-2)?')");
   rec::read_free(rec::kStdin, {}, dose);

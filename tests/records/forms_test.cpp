@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cfloat>
 #include <cstdint>
 #include <cstdio>
 #include <random>
@@ -112,6 +113,31 @@ TEST(NumberForms, NonFiniteValuesAreNamed) {
   EXPECT_EQ(rec::format_e(std::nan(""), 10, 3), "       NaN");
   EXPECT_EQ(rec::format_f(-INFINITY, 6, 1), "  -Inf");
   EXPECT_EQ(rec::format_f(INFINITY, 2, 1), "**");
+}
+
+// Whether a value written in a field reads back from it: the test the input
+// dialog applies to every answer it writes into the run input file.
+TEST(NumberForms, ValuesThatAFieldHolds) {
+  struct {
+    long v;
+    int w;
+    bool fits;
+  } ints[] = {{99, 2, true}, {-9, 2, true}, {-10, 2, false}, {100, 2, false}, {99999, 5, true},
+              {-9999, 5, true}, {-10000, 5, false}, {2147483647, 10, true}, {-999999999, 10, true},
+              {-2147483648L, 10, false}};
+  for (const auto& c : ints) EXPECT_EQ(rec::fits_i(c.v, c.w), c.fits) << c.v << " I" << c.w;
+  struct {
+    double v;
+    int w, d;
+    bool fits;
+  } reals[] = {
+      {0.0, 10, 3, true},       {-1.5e-300, 10, 3, true},  {1.794e308, 10, 3, true},  // rounds to 0.179+309
+      {1.796e308, 10, 3, false},  // rounds to 0.180+309, beyond the largest real
+      {-1.796e308, 10, 3, false}, {1.797693134e308, 17, 10, true},
+      {DBL_MAX, 17, 10, false},  // 0.1797693135+309
+      {INFINITY, 10, 3, false},   {std::nan(""), 17, 10, false},
+  };
+  for (const auto& c : reals) EXPECT_EQ(rec::fits_e(c.v, c.w, c.d), c.fits) << c.v << " E" << c.w << "." << c.d;
 }
 
 // The digits must be those of the exact stored value, as glibc's printf

@@ -212,6 +212,41 @@ TEST(ReadRecords, LastLineWithoutLineFeedAndEndOfFile) {
             "end-of-file during read, unit 20, file r.txt");
 }
 
+TEST(ReadRecords, CarriageReturnBeforeTheLineFeedEndsTheLine) {
+  // A file saved with CR LF line ends: the names carry no carriage return,
+  // numbers, short lines and free-form values read as with LF alone, and a
+  // last line ended by CR without LF reads alike.
+  lines("    7B10S.DAT\r\n 0.250E+01    3\r\n\r\n1.5, 2\r\n   12\r");
+  int u = 0, n = -1, m = -1, k = 0;
+  rec::Text<14> name;
+  std::string text;
+  double x = 0.0, y = 0.0;
+  rec::read(20, "(I5,A14)", u, name);
+  EXPECT_EQ(u, 7);
+  EXPECT_EQ(name.view(), "B10S.DAT      ");
+  rec::read(20, "(E10.3,I5,I5)", x, n, m);  // short line: the missing field reads 0, not the CR
+  EXPECT_EQ(x, 2.5);
+  EXPECT_EQ(n, 3);
+  EXPECT_EQ(m, 0);
+  rec::read(20, "(A4)", text);  // an empty line stays empty
+  EXPECT_EQ(text, "    ");
+  rec::read_free(20, {}, x, y);
+  EXPECT_EQ(x, 1.5);
+  EXPECT_EQ(y, 2.0);
+  rec::read(20, "(I5)", k);
+  EXPECT_EQ(k, 12);
+  EXPECT_EQ(error_of([] {
+              int c;
+              rec::read(20, "(I5)", c);
+            }),
+            "end-of-file during read, unit 20, file r.txt");
+  // A carriage return inside a line is no line end: it is the field's character.
+  lines("AB\rCD\r\n");
+  rec::read(20, "(A5)", text);
+  EXPECT_EQ(text, "AB\rCD");
+  rec::close(20);
+}
+
 TEST(ReadRecords, ReadBackAfterWriting) {
   // 18 significant digits identify every 8-byte real: D25.18 and E80.73
   // records read back bit for bit (the rerun file depends on it).

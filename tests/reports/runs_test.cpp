@@ -7,6 +7,7 @@
 // they are committed; they change only on purpose.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -81,6 +82,56 @@ TEST(GoldenRuns, MapsMarkersAndTrajectories) {
   check_run({"tests/reports/fixtures",
              "B10M",
              {"B10M.OUT", "B10M.1D1", "B10M.2D", "B10M.EA1", "B10M.MK1", "B10M.MK2", "B10M.TRJ"}});
+}
+
+// The run input file and the control line saved with CR LF line ends and
+// their trailing blanks trimmed (as a text editor on another system may
+// leave them): the same run, the same results, files of the same names.
+TEST(GoldenRuns, CrLfLineEndsGiveTheSameRun) {
+  const fs::path here = fs::current_path();
+  const fs::path src = fs::path(VSK_SOURCE_DIR) / "tests/fixtures";
+  std::string rerun[2];
+  for (int crlf = 0; crlf <= 1; ++crlf) {
+    SCOPED_TRACE(crlf ? "CR LF" : "LF");
+    const fs::path work = here / (crlf ? "run_B10S_crlf" : "run_B10S_lf");
+    fs::remove_all(work);
+    fs::create_directories(work);
+    std::string control = vsktest::slurp((src / "B10S.IN").string());
+    std::string input = vsktest::slurp((src / "B10S.DAT").string());
+    if (crlf) {
+      auto dos = [](const std::string& text) {
+        std::string out, line;
+        for (char ch : text) {
+          if (ch != '\n') {
+            line += ch;
+            continue;
+          }
+          while (!line.empty() && line.back() == ' ') line.pop_back();
+          out += line + "\r\n";
+          line.clear();
+        }
+        return out;
+      };
+      control = dos(control);
+      input = dos(input);
+      ASSERT_EQ(control, "    7B10S.DAT\r\n");
+    }
+    vsktest::spit((work / "B10S.DAT").string(), input);
+    fs::current_path(work);
+    const auto r = vsktest::run_program(VSK981_PROGRAM, control);
+    vsktest::spit("console.txt", r.out);
+    fs::current_path(here);
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    rptest::expect_golden("run_B10S", "console.txt", (work / "console.txt").string());
+    for (const char* f : {"B10S.OUT", "B10S.1D1"}) rptest::expect_golden("run_B10S", f, (work / f).string());
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(work)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"B10S.1D1", "B10S.DAT", "B10S.OUT", "B10S.ST", "console.txt"}));
+    rerun[crlf] = vsktest::slurp((work / "B10S.ST").string());
+  }
+  EXPECT_FALSE(rerun[0].empty());
+  EXPECT_EQ(rerun[0], rerun[1]);
 }
 
 }  // namespace

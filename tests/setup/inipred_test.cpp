@@ -73,6 +73,9 @@ TEST_F(Inipred, IncidentPointFileThatEndsEarlyOrIsMissing) {
       {"ends inside a point", "0.25 0.5\n0.1 0.2\n0.3\n", "end-of-file during read, unit 14, file IP.DAT"},
       {"not a number", "0.25 0.5\n0.1 x\n0.3 0.4\n", "input conversion error, unit 14, file IP.DAT"},
       {"missing", nullptr, "file not found, unit 14, file IP.DAT"},
+      // 1e308 lattice constants of 2.715 Angstrom is beyond the largest real.
+      {"a point beyond the reals", "0.25 0.5\n0.1 -1e308\n0.3 0.4\n",
+       "incident point 2: (0.1, -1e+308) lattice constants is no finite start point, unit 14, file IP.DAT"},
   };
   for (const Case& c : cases) {
     std::remove("IP.DAT");

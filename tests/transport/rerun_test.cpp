@@ -271,6 +271,36 @@ TEST_F(Rerun, ShortenedTagIsAcceptedAnotherIsRefused) {
   EXPECT_EQ(r.out, "     !!incompatible Velmora-SKAD version: no rerun!!\n");
 }
 
+// A rerun file saved with CR LF line ends and its trailing blanks trimmed
+// continues the run exactly as the file written.
+TEST_F(Rerun, CrLfLineEndsReadAsWritten) {
+  fill(11, 1, 1, 3);
+  const rs::RunState before = rs::state();
+  std::int32_t iwri = 1, unit = 14, nh = 4321;
+  rec::Text<14> name(name_.c_str());
+  tr::wri971(iwri, unit, name, nh);
+  std::string s;
+  for (auto l : lines_of(name_.c_str())) {
+    while (!l.empty() && l.back() == ' ') l.pop_back();
+    s += l + "\r\n";
+  }
+  vsktest::spit(name_.c_str(), s);
+  rs::reset();
+  rs::RunState& st = rs::state();
+  st.iz.iz = 10;
+  st.optc.iprint = 1;
+  st.optc.imark = 2;
+  std::int32_t irea = 1, got = 0;
+  tr::rea971(irea, unit, name, got);
+  EXPECT_EQ(irea, 1);
+  EXPECT_EQ(got, 4321);
+  EXPECT_EQ(st.raset1, before.raset1);
+  EXPECT_EQ(st.sum, before.sum);
+  EXPECT_EQ(st.n2, before.n2);
+  EXPECT_EQ(st.markp.nmark, 3);
+  for (int i = 1; i <= 400; ++i) expect_close(st.storc1.storc1(i), before.storc1.storc1(i), 8, "storc1", i);
+}
+
 TEST_F(Rerun, LagIndexOutsideTheTableIsRefused) {
   fill(1, 0, 0, 0);
   std::int32_t iwri = 1, unit = 14, nh = 17;

@@ -35,6 +35,31 @@ TEST_F(Dialog, GoldenCaseWritesTheControlFileAndTheRunInputFile) {
   EXPECT_EQ(r.out, want_console) << diff(want_console, r.out);
 }
 
+// Answers typed with CR LF line ends: the same files and console as with LF
+// alone; the texts read with (A4) and (A14), the stem and the predamage file
+// name, carry no carriage return into the file names.
+TEST_F(Dialog, CrLfAnswersGiveTheSameFiles) {
+  auto dos = [](const std::string& text) {
+    std::string out;
+    for (char ch : text) out += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+    return out;
+  };
+  auto r = dialog(dos(golden_answers()));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_file("TST1.IN"), read_file(source("tests/vsku04/golden/TST1.IN")));
+  const std::string want_dat = read_file(source("tests/vsku04/golden/TST1.DAT")), dat = read_file("TST1.DAT");
+  EXPECT_EQ(dat, want_dat) << diff(want_dat, dat);
+  const std::string want_console = read_file(source("tests/vsku04/golden/bf2.console"));
+  EXPECT_EQ(r.out, want_console) << diff(want_console, r.out);
+
+  // A short stem and predamage name, each ended right after its characters.
+  std::string answers = edited({{kStem, {"AB"}}, {kPredamage, {"2", "PRED.PRO"}}});
+  r = dialog(dos(answers));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_file("AB  .IN"), "    7AB  .DAT      \n");
+  EXPECT_EQ(line(read_file("AB  .DAT"), 109), "    0                1PRED.PRO      ");
+}
+
 // Older, longer control and run input files of the same stem are written
 // over from their start: nothing of their old content stays behind the new
 // last line.
@@ -61,7 +86,6 @@ struct Variation {
 };
 
 TEST_F(Dialog, VariationsWriteTheirRecords) {
-  const std::string blank12(12, ' ');
   const Variation cases[] = {
       {"splitting answer 1: off, no ISIGDEPTH question", {{kSplitting, {"1"}}, {kIsigdepth, {}}},
        {{110, "    0    0    0    0"}}, {}, {"ISIGDEPTH"}},
@@ -125,12 +149,6 @@ TEST_F(Dialog, VariationsWriteTheirRecords) {
        {{22, "    4+1.784e+00"},
         {24, " 0.600E+01 0.120E+02 0.100E+01 0.100E+01 0.000E+00 0.770E+02 0.186E+04"},
         {94, "+1.00000e+00"}, {96, "+3.25790e+00"}, {103, "+1.82370e-02"}},
-       {}, {}, false},
-      {"substrate answer 4: no preset, blank number texts", {{kSubstrate, {"4"}}},
-       {{22, "    4          "},
-        {23, " 0.233E+01 0.100E+11"},
-        {24, " 0.140E+02 0.281E+02 0.100E+01 0.100E+01 0.000E+00 0.770E+02 0.000E+00"},
-        {94, blank12}, {95, " 0.10000E+01"}, {96, blank12}, {107, blank12}},
        {}, {}, false},
       {"orientation 0 0 0 passes", {{kOrientation, {"0 0 0"}}}, {{108, " 0.280E+01 0.280E+01 0 0 0"}}, {},
        {"Wrong input !"}},

@@ -93,6 +93,59 @@ TEST_F(Retry, WrongAnswersAskAgain) {
   }
 }
 
+// Answers that read but that the run input file cannot carry: an integer
+// that its Iw field would print as asterisks, a real that its Ew.d field
+// rounds beyond the largest real (so the simulator could not read it back),
+// and a substrate without a preset. Each gets "Wrong input !" and its
+// question again; the file is then the golden one.
+TEST_F(Retry, AnswersTheRunInputFileCannotHoldAskAgain) {
+  const std::string huge = "1.8e308";  // 0.180+309 in E10.3: beyond the largest real
+  auto again = [](const std::string& end, const std::string& first) { return end + kWrong + first; };
+  const Case cases[] = {
+      {"substrate 4 and 0: no preset", kSubstrate, {"4", "0"}, again("   diamond (3)?\n", "   substrate:\n"), 2},
+      {"Miller index -10 and 12 (sum 2) do not fit I2", kOrientation, {"-10 12 0", "100 -99 0"},
+       again("     be considered!\n", "     Orientation of the substrate surface (e.g. 1 0 0) ?\n"), 2},
+      {"energy whose eV value overflows E17.10", kEnergy, {"1.8e305"},
+       again("     Energy in keV?\n", "     Energy in keV?\n"), 1},
+      {"tilt and rotation beyond E10.3", kTilt, {huge}, again("     Tilt angle theta0 in deg.?\n", "     Tilt"), 1},
+      {"rotation", kRotation, {"-" + huge}, again("     Rotation angle phi0 in deg.)?\n", "     Rotation"), 1},
+      {"stoichiometric coefficient 100000 and -10000 do not fit I5", kNat1, {"100000", "-10000"},
+       again("     e.g. B BF2: 1, F in BF2 :2\n", "     stoichiometric coefficient ?\n"), 2},
+      {"mass number", kMassNumber2, {huge}, again("     Mass number?\n", "     Mass number?\n"), 1},
+      {"clambda", kClambda2, {huge}, again("     clambda?\n", "     clambda?\n"), 1},
+      {"Cel110 and Cel", kCel110, {huge}, again("     Cel110?\n", "     Cel110?\n"), 1},
+      {"Cel", kCel, {huge}, again("     Cel?\n", "     Cel?\n"), 1},
+      {"histories -2147483648 do not fit I10", kHistories, {"-2147483648"},
+       again("     Number of ion histories to be simulated?\n", "     Number of ion histories"), 1},
+      {"splitting answers whose value minus 1 does not fit I5", kSplitting, {"100001", "-9999"},
+       again("     where long channeling tails are expected.\n", "     Use of an efficient splitting procedure\n"), 2},
+      {"ISIGDEPTH 123456", kIsigdepth, {"123456"},
+       again("     results: ISIGDEPTH?\n", "     Measure of the statistical precision"), 1},
+      {"thickness beyond E10.3: this question again, not the count", kThick1, {"-" + huge},
+       again("   (total thickness of layers must not exceed 1e+05 A)\n", "     Layer    1  --Thickness"), 1},
+      {"layer density", kRho1, {huge}, again("     Density (g/cm-3)?\n", "     Density (g/cm-3)?\n"), 1},
+      {"component stoichiometric coefficient", kTl1, {huge},
+       again("     e.g. 3. for Si in Si3N4, 4. for N in Si3N4\n", "     Stoichiometric coefficient)?\n"), 1},
+      {"temperature", kTemp, {huge}, again("     Temperature (K)?\n", "     Temperature (K)?\n"), 1},
+      {"sites answer 100000 does not fit I5", kSites, {"100000"},
+       again("     Tetrahedral (1) or random (2) interstitial sites?\n", "     Tetrahedral"), 1},
+      {"dose", kDose, {huge}, again("     Dose (cm**(-2)) ?\n", "     Dose (cm**(-2)) ?\n"), 1},
+      {"width", kWidth, {huge}, again("   Maximum number of depth intervals is 400\n", "   Width of the intervals"), 1},
+      {"final energy whose eV value overflows E10.3", kFinal, {"1.8e305"},
+       again("     the motion of the ions (keV)?\n", "     Final energy in the simulation of\n"), 1},
+  };
+  const std::string golden_dat = read_file(source("tests/vsku04/golden/TST1.DAT"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto r = dialog(inserted(c.before, c.wrong));
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    EXPECT_NE(r.out.find(c.seen), std::string::npos) << r.out;
+    EXPECT_EQ(count(r.out, kWrong), c.wrongs);
+    const std::string dat = read_file("TST1.DAT");
+    EXPECT_EQ(dat, golden_dat) << diff(golden_dat, dat);
+  }
+}
+
 TEST_F(Retry, RetriesGoBackNoFurtherThanTheirStep) {
   // Species count: the ion-kind question is asked once.
   auto r = dialog(inserted(kSpecies, {"4"}));

@@ -188,6 +188,25 @@ TEST_F(Zelkon, WritesOverAnExistingOutputFile) {
             " 0.1000E+02  0.1980E+21\n");
 }
 
+// Answers and a profile file with CR LF line ends: the names carry no
+// carriage return, and the result is that of the LF files.
+TEST_F(Zelkon, CrLfAnswersAndProfileFile) {
+  auto dos = [](const std::string& text) {
+    std::string out;
+    for (char ch : text) out += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+    return out;
+  };
+  const auto lf = convert(kTwoIntervals, "5\n0.01\n0.04994\n1e15\n");
+  ASSERT_EQ(lf.status, 0) << lf.err;
+  std::remove("out.dat");
+  vsktest::spit("p.1D1", dos(kTwoIntervals));
+  auto r = vsktest::run_program(ZELKON_PROGRAM, dos("p.1D1\nout.dat\n5\n0.01\n0.04994\n1e15\n"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, lf.out);
+  ASSERT_TRUE(zktest::exists("out.dat"));
+  EXPECT_EQ(vsktest::slurp("out.dat"), lf.result);
+}
+
 TEST_F(Zelkon, FatalStops) {
   const std::string dialog4 = kAskNames + kAskOption + kAskYield + kAskDose;
   const std::string reading = "          reading from input file     p.1D1         \n";
@@ -232,6 +251,63 @@ TEST_F(Zelkon, FatalStops) {
     EXPECT_EQ(r.out, c.out);
     EXPECT_FALSE(zktest::exists("out.dat"));
   }
+}
+
+// Option 5 divides by the atomic density: a density not above 0 (also one
+// so small that it is 0 per cm^3 under denormals-are-zero) is refused at its
+// answer, before the dose question, and no output file is written.
+TEST_F(Zelkon, RefusesADamageProbabilityWithoutAPositiveDensity) {
+  const struct {
+    const char* answer;
+    const char* shown;
+  } cases[] = {{"0", "0"}, {"-0.04994", "-0.04994"}, {"1e-320", "9.99989e-321"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    auto r = convert(kTwoIntervals, std::string("5\n0.01\n") + c.answer + "\n1e15\n");
+    EXPECT_EQ(r.status, rec::kFailureStatus);
+    EXPECT_EQ(r.err, std::string("atomic density = ") + c.shown +
+                         " per cubic Angstrom is not above 0; the damage probability (option 5) divides by it\n");
+    EXPECT_EQ(r.out, kAskNames + kAskOption + kAskYield + kAskDensity);
+    EXPECT_FALSE(r.written);
+  }
+}
+
+// A dose or a profile value so large that the converted value is beyond the
+// range of the reals would write Inf, which no later run reads as its
+// predamage file: refused before the output file is touched.
+TEST_F(Zelkon, RefusesConvertedValuesBeyondTheReals) {
+  vsktest::spit("out.dat", "an older file\n");
+  const struct {
+    const char* what;
+    const char* profile;
+    std::string answers;
+    int interval, option;
+  } cases[] = {
+      {"dose 1e301 cm^-2 is 1e309 per Angstrom", kTwoIntervals, "4\n0.01\n1e301\n", 1, 4},
+      {"a vacancy value of 1e300", "    1    2 0.500E+02\n"
+                                   " 0.600E+00  0.100E+03  0.200E+03  0.200E-02  0.100E-02  0.000E+00  0.000E+00\n"
+                                   " 0.400E+00  0.100E+02  0.300E+02  0.100+301  0.000E+00  0.000E+00  0.000E+00\n",
+       "5\n0.01\n0.04994\n1e15\n", 2, 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    vsktest::spit("p.1D1", c.profile);
+    auto r = vsktest::run_program(ZELKON_PROGRAM, "p.1D1\nout.dat\n" + c.answers);
+    EXPECT_EQ(r.status, rec::kFailureStatus);
+    EXPECT_EQ(r.err, "converted value of depth interval " + std::to_string(c.interval) + " is not finite (option " +
+                         std::to_string(c.option) + "): the dose or the profile values are too large\n");
+    EXPECT_EQ(r.out.find("writing to output file"), std::string::npos);
+    EXPECT_EQ(vsktest::slurp("out.dat"), "an older file\n");
+  }
+  // An interval width near the largest real: the depths of 12 intervals
+  // (12 x 1.79e307 nm) run beyond it.
+  std::string wide = "    0   12 0.179+309\n";
+  for (int i = 0; i < 12; ++i) wide += " 0.600E+00\n";
+  vsktest::spit("p.1D1", wide);
+  auto r = vsktest::run_program(ZELKON_PROGRAM, "p.1D1\nout.dat\n1\n0.01\n1e15\n");
+  EXPECT_EQ(r.status, rec::kFailureStatus);
+  EXPECT_EQ(r.err, "depth of the profile's last interval is not finite (interval width 1.79e+308 Angstrom)\n");
+  EXPECT_EQ(vsktest::slurp("out.dat"), "an older file\n");
 }
 
 // A damage run with a mode number above 9 writes a dechanneling line of one

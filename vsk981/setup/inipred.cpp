@@ -3,6 +3,10 @@
 // histories) and the predamage profile (damage probability by depth interval,
 // as the profile converter writes it: two lines per interval, each with a
 // depth and the interval's value).
+#include <cmath>
+#include <cstdio>
+#include <string>
+
 #include "records/records.h"
 #include "runstate/runstate.h"
 #include "vsk981/setup/in981.h"
@@ -21,8 +25,18 @@ void inipnt() {
   // ends the run with the end-of-file error.
   for (int i = 1; i <= st.initc.nh; ++i) {
     rec::read_free(kUnitIncident, {}, ip.yinip(i), ip.zinip(i));
+    const double y = ip.yinip(i), z = ip.zinip(i);
     ip.yinip(i) *= st.latt.alat;
     ip.zinip(i) *= st.latt.alat;
+    // A point beyond the range of the reals would start every trajectory of
+    // the history at an infinite position.
+    if (!std::isfinite(ip.yinip(i)) || !std::isfinite(ip.zinip(i))) {
+      char text[160];
+      std::snprintf(text, sizeof text, "incident point %d: (%g, %g) lattice constants is no finite start point", i,
+                    y, z);
+      rec::fail(std::string(text) + ", unit " + std::to_string(kUnitIncident) + ", file " +
+                std::string(ip.finip.trimmed()));
+    }
   }
   rec::close(kUnitIncident);
 }
