@@ -38,12 +38,19 @@ std::string num(double v) {
   return b;
 }
 
+// The heaviest ion mass taken, in u: over a thousand times the heaviest atom,
+// so clusters of many atoms pass.
+constexpr double kMaxIonMass = 1e6;
+
 // The element rules take the element number trunc(1.01 z) as an integer.
 bool element_number_fits(double z) { return 1.01 * z < 2147483648.0; }
 
-// An atomic number above 0 whose element number the rules can form, or the refusal.
+// An atomic number of at least 1 (hydrogen) whose element number the rules can
+// form, or the refusal. A fraction of a charge would barely scatter or slow
+// the ion: a field read without its decimal point (E10.3 takes "2" as
+// 0.002) gives a run that never ends.
 void check_atomic_number(const std::string& where, const char* name, double z) {
-  if (!(z > 0.0)) refuse(where, std::string(name) + " = " + num(z) + " is not an atomic number above 0");
+  if (!(z >= 1.0)) refuse(where, std::string(name) + " = " + num(z) + " is not an atomic number of at least 1");
   if (!element_number_fits(z))
     refuse(where, std::string(name) + " = " + num(z) +
                       " is beyond the integer range of the element number (1.01 times the atomic number)");
@@ -252,6 +259,12 @@ void in981() {
     if (st.initc.nat(k) < 1) refuse(where, "nat = " + num(st.initc.nat(k)) + " is not a number of atoms of at least 1");
     check_atomic_number(where, "z1", st.initc.z1(k));
     check_positive(where, "m1", st.initc.m1(k), "a mass");
+    // The energy an ion can give a lattice atom falls with its mass as
+    // 4 m1 m2 / (m1 + m2)^2; far beyond the heaviest atom (about 300 u) it
+    // vanishes beside the ion's own energy, which then never falls.
+    if (st.initc.m1(k) > kMaxIonMass)
+      refuse(where, "m1 = " + num(st.initc.m1(k)) + " exceeds the " + num(kMaxIonMass) +
+                        " u of any ion: it would give the target atoms next to nothing and never stop");
   }
   for (int k = 1; k <= nspec; ++k) {
     st.initc.e0(k) = eion * st.initc.m1(k) / s;  // the atoms of a molecule share its velocity
