@@ -740,6 +740,9 @@ def main():
     ap.add_argument("--out", default=os.path.join(SRC, "scratch", "fuzz"), help="folder of the kept findings")
     ap.add_argument("--keep-work", action="store_true")
     args = ap.parse_args()
+    # The programs run in scratch folders of their own: name them absolutely.
+    args.build = os.path.abspath(args.build)
+    args.out = os.path.abspath(args.out)
     if args.short:
         args.seed = 15 if args.seed is None else args.seed
         args.count = args.count or 250
