@@ -117,7 +117,7 @@ void check_stopping() {
         const double z1 = ini.z1(k), m1 = ini.m1(k), de = ini.e0(k) / 1000.0;
         for (std::int32_t i = 1; i <= rs::kTableEnergies; ++i) {
           const double e = i * de;
-          const double s = z1 == 1.0 ? spz94l(e, l, c) : z1 == 2.0 ? saz94l(e, l, c) : sez94l(z1, m1, e, k, l, c);
+          const double s = layer_stopping(z1, m1, e, k, l, c);
           if (!usable(s))
             rec::fail("run refused: the electronic stopping of species " + std::to_string(k) + " in layer position " +
                       std::to_string(l) + ", component " + std::to_string(c) + " is " + energy(s) + " eV A^2 at " +

@@ -28,4 +28,13 @@ double sez94l(double z1, double m1, double e, std::int32_t k, std::int32_t l, st
 double spz94l(double e, std::int32_t l, std::int32_t c);
 double saz94l(double e, std::int32_t l, std::int32_t c);
 
+// The ZBL stopping of species k in component c of layer position l: the
+// proton and helium forms for atomic numbers 1 and 2, the heavy-ion form
+// otherwise.
+inline double layer_stopping(double z1, double m1, double e, std::int32_t k, std::int32_t l, std::int32_t c) {
+  if (z1 == 1.0) return spz94l(e, l, c);
+  if (z1 == 2.0) return saz94l(e, l, c);
+  return sez94l(z1, m1, e, k, l, c);
+}
+
 }  // namespace vsk

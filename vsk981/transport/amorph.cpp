@@ -123,15 +123,7 @@ Fate amorphous_step(IonState& ion, int l) {
     double ssum = 0.0;
     for (int c = 1; c <= ly.ncl(l); ++c) {
       st.prol.prol(l, c, 9) = st.lambl.alambl(l, k);
-      double s;
-      if (z1 == 1.0) {
-        s = vsk::spz94l(e, l, c);
-      } else if (z1 == 2.0) {
-        s = vsk::saz94l(e, l, c);
-      } else {
-        s = vsk::sez94l(z1, m1, e, k, l, c);
-      }
-      ssum += ly.tl(l, c) * s;
+      ssum += ly.tl(l, c) * vsk::layer_stopping(z1, m1, e, k, l, c);
     }
     q = L * tb.ARHOL(l) * ssum;
   }
