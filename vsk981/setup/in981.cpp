@@ -32,11 +32,7 @@ void rd(int unit, int no, A&&... vars) {
 }
 
 std::string num(int v) { return std::to_string(v); }
-std::string num(double v) {
-  char b[32];
-  std::snprintf(b, sizeof b, "%g", v);
-  return b;
-}
+using vsk::num;  // and the reals' form, declared in in981.h
 
 // The heaviest ion mass taken, in u: over a thousand times the heaviest atom,
 // so clusters of many atoms pass.
@@ -62,6 +58,12 @@ void check_positive(const std::string& where, const char* name, double v, const 
 }
 
 }  // namespace
+
+std::string num(double v) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%g", v);
+  return b;
+}
 
 void amset(int k) {
   rs::RunState& st = rs::state();

@@ -6,6 +6,8 @@
 // optional incident-point and predamage files.
 #pragma once
 
+#include <string>
+
 namespace vsk {
 
 // The fixed units of the run's own files: the incident-point and predamage
@@ -15,6 +17,9 @@ inline constexpr int kUnitIncident = 14;
 inline constexpr int kUnitPredamage = 15;
 inline constexpr int kUnitTrajectory = 26;
 inline constexpr int kUnitMarker = 26;
+
+// A real as the refusal messages show it (six significant digits, %g).
+std::string num(double v);
 
 // The whole stage, between its console lines "start in981" and "end in981".
 void in981();

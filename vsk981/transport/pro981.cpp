@@ -2,7 +2,6 @@
 // ion histories and the end of the run.
 #include <cmath>
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -224,12 +223,6 @@ void setup_constants() {
 
 namespace {
 
-std::string num(double v) {
-  char b[32];
-  std::snprintf(b, sizeof b, "%g", v);
-  return b;
-}
-
 // Atoms that vibrate by half a lattice constant or more (a Debye
 // temperature, a substrate mass or a lattice constant near 0) leave no
 // lattice: the partner search would meet no atom, and the ions would fly on
@@ -238,6 +231,7 @@ void check_thermal_vibrations() {
   const rs::RunState& st = rs::state();
   const double rms = std::sqrt(st.zlattd.zlattd);  // Angstrom
   if (rms < 0.5 * st.latt.alat) return;
+  using vsk::num;
   rec::fail("run refused: the thermal vibrations of the substrate atoms (root mean square " + num(rms) +
             " Angstrom at t = " + num(st.targc.t) + " K, td = " + num(st.targc.td) + " K, mt = " + num(st.targc.mt) +
             ") reach half the lattice constant alat = " + num(st.latt.alat) + ": the crystal has no lattice left");
