@@ -34,6 +34,12 @@ std::string message(const char* condition, int unit, std::string_view name) {
   return m;
 }
 
+// The condition of a line beyond the bound.
+const std::string& too_long() {
+  static const std::string m = "line longer than " + std::to_string(kLongestLine) + " characters";
+  return m;
+}
+
 // A carriage return before the line feed belongs to the line end (files
 // saved with CR LF line ends); the line's text ends before it.
 std::string_view without_carriage_return(std::string_view line) {
@@ -132,6 +138,7 @@ bool Connection::next_line(std::string_view& line) {
       if (nl) {
         std::size_t len = static_cast<std::size_t>(static_cast<const char*>(nl) - (b + in_pos_));
         line = without_carriage_return(std::string_view(b + in_pos_, len));
+        if (line.size() > kLongestLine) fail(too_long().c_str());
         in_pos_ += len + 1;
         consumed_ += static_cast<off_t>(len + 1);
         return true;
@@ -141,10 +148,16 @@ bool Connection::next_line(std::string_view& line) {
     if (at_end_) {
       if (avail == 0) return false;
       line = without_carriage_return(std::string_view(b + in_pos_, avail));  // a last line without its line feed
+      if (line.size() > kLongestLine) fail(too_long().c_str());
       in_pos_ = in_end_;
       consumed_ += static_cast<off_t>(avail);
       return true;
     }
+    // No line end within the longest line, its carriage return and the
+    // character after it: the line is too long whatever follows, and is not
+    // read on (an input without line ends, such as /dev/zero, would fill the
+    // memory).
+    if (avail > kLongestLine + 1) fail(too_long().c_str());
     if (in_pos_ > 0) {
       std::memmove(b, b + in_pos_, avail);
       in_pos_ = 0;

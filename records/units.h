@@ -31,6 +31,8 @@ class Connection {
 
   // Sequential lines. The view stays valid until the next call of next_line.
   // A line read ends at its line feed, or at a carriage return just before it.
+  // A line longer than rec::kLongestLine is an error, found after reading at
+  // most that many characters and its line end, so the buffer stays bounded.
   void put_line(std::string_view line);
   bool next_line(std::string_view& line);  // false at the end of the file
 
