@@ -1,6 +1,8 @@
 // The record module's stops as the three programs meet them: an input
 // without line ends at every reader of vsk981, vsku04 and zelkon ends the
-// program with the line-bound message after a bounded read.
+// program with the line-bound message after a bounded read, and a
+// conversion error names the line, columns and text where it happened, in
+// the rerun file, the dialog's coefficient file and the converter's profile.
 // Each case runs the program itself in a folder of its own, with the files
 // an earlier run left, and checks the message, the status and those files.
 #include <gtest/gtest.h>
@@ -177,6 +179,81 @@ TEST_F(ProgramStops, EndlessLineAtEveryReader) {
     expect_earlier(kEarlierRun, c.name);
     expect_earlier({"out.dat"}, c.name);
     EXPECT_FALSE(fs::exists("TST1.DAT"));
+  }
+}
+
+// The rerun file of 20 histories of B10S, from a run in this folder.
+std::vector<std::string> rerun_file_of_20_histories() {
+  vsktest::spit("B10S.DAT", fixture_with("B10S", 11, " 147483647        20"));
+  const auto r = vsktest::run_program(VSK981_PROGRAM, vsktest::slurp(kFixtures + "B10S.IN"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  return dlgtest::lines_of(vsktest::slurp("B10S.ST"));
+}
+
+std::string right80(const std::string& text) { return std::string(80 - text.size(), ' ') + text; }
+
+TEST_F(ProgramStops, ConversionErrorNamesLineColumnsAndText) {
+  const std::vector<std::string> st = rerun_file_of_20_histories();
+  ASSERT_EQ(st.size(), 1771u);
+  ASSERT_EQ(st[103], "                  20");  // line 104: the history count, (I20,60X)
+  ASSERT_TRUE(dlgtest::joined(st) == vsktest::slurp("B10S.ST"));
+  const std::string continued = fixture_with("B10S", 3, record3("B10S.ST", 1, 1));
+
+  const std::vector<std::string> scoef = dlgtest::lines_of(vsktest::slurp("scoef1.dat"));
+  ASSERT_TRUE(dlgtest::joined(scoef) == vsktest::slurp("scoef1.dat"));
+  ASSERT_EQ(scoef.at(4).substr(16, 9), "  10.8100");    // boron's atomic mass, F9.4 in columns 17-25
+  ASSERT_EQ(scoef.at(105).substr(3, 11), "  2.0720000");  // silicon's first coefficient, F11.7 in columns 4-14
+  auto scoef_with = [&](std::size_t line, std::size_t at, const std::string& text) {
+    std::vector<std::string> v = scoef;
+    v.at(line - 1).replace(at - 1, text.size(), text);
+    return dlgtest::joined(v);
+  };
+  auto rerun_with = [&](std::size_t line, const std::string& text) {
+    std::vector<std::string> v = st;
+    v.at(line - 1) = text;
+    return dlgtest::joined(v);
+  };
+  const std::string profile =
+      "    1    1 0.500E+02\n"
+      " 0.600E+00  0.100E+03  0.2O0E+03  0.200E-02  0.100E-02  0.000E+00  0.000E+00\n";
+
+  const struct {
+    const char* name;
+    Program program;
+    std::string file, text;  // the damaged file and its content
+    std::string input;       // standard input
+    std::string message;
+  } cases[] = {
+      {"rerun file: a generator value", Program::Vsk981, "B10S.ST", rerun_with(6, right80("0.5x")), "",
+       "input conversion error, unit 14, file B10S.ST, line 6, columns 1-80: '" + right80("0.5x") + "'"},
+      {"rerun file: the history count", Program::Vsk981, "B10S.ST", rerun_with(104, "                 2x0"), "",
+       "input conversion error, unit 14, file B10S.ST, line 104, columns 1-20: '                 2x0'"},
+      {"dialog: the ion's element record", Program::Vsku04, "scoef1.dat", scoef_with(5, 17, "  10.81x0"),
+       dlgtest::golden_answers(),
+       "input conversion error, unit 20, file scoef1.dat, line 5, columns 17-25: '  10.81x0'"},
+      {"dialog: a layer component's coefficients", Program::Vsku04, "scoef1.dat", scoef_with(106, 4, "  2.07z0000"),
+       dlgtest::golden_answers(),
+       "input conversion error, unit 20, file scoef1.dat, line 106, columns 4-14: '  2.07z0000'"},
+      {"converter: a value of a damage profile", Program::Zelkon, "p.1D1", profile,
+       "p.1D1\nout.dat\n4\n0.01\n1e15\n",
+       "input conversion error, unit 10, file p.1D1, line 2, columns 23-32: ' 0.2O0E+03'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove("TST1.DAT");
+    fs::remove("out.dat");
+    vsktest::spit("B10S.DAT", continued);
+    earlier({"B10S.OUT", "B10S.1D1"});
+    vsktest::spit(c.file, c.text);
+    const std::string input = c.program == Program::Vsk981 ? vsktest::slurp(kFixtures + "B10S.IN") : c.input;
+    const auto r = vsktest::run_program(path_of(c.program), input);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, c.message + "\n");
+    EXPECT_TRUE(vsktest::slurp(c.file) == c.text) << c.file << " changed";
+    expect_earlier({"B10S.OUT", "B10S.1D1"}, c.name);
+    EXPECT_FALSE(fs::exists("TST1.DAT"));
+    EXPECT_FALSE(fs::exists("out.dat"));
+    vsktest::spit("scoef1.dat", dlgtest::joined(scoef));
   }
 }
 
