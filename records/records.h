@@ -11,7 +11,12 @@
 // is part of the line end, so files saved with CR LF line ends read alike.
 //
 // Errors: every input/output fault throws rec::Error carrying the exact
-// message ("file not found, unit 7, file X.DAT", ...). Only a program's main
+// message ("file not found, unit 7, file X.DAT", ...). A field or free-form
+// value that is not a number of its variable's kind also says where it
+// stands: "input conversion error, unit 7, file X.DAT, line 12, columns
+// 11-20: '1.0x'". A line longer than kLongestLine characters ends the read
+// ("line longer than 1048576 characters, unit 7, file X.DAT"), so that an
+// input without line ends cannot fill the memory. Only a program's main
 // turns it into the console message (one line on standard error) and the
 // failure exit status, through rec::run_program, after writing every pending
 // line. Library code never exits by itself, so tests can assert on the message.
@@ -84,6 +89,10 @@ int run_program(void (*body)());
 [[noreturn]] void stop();
 
 inline constexpr int kFailureStatus = 1;
+
+// The longest line a sequential read takes (without its line end), far
+// beyond the 80 characters of the longest record the programs read.
+inline constexpr std::size_t kLongestLine = std::size_t{1} << 20;
 
 // ---------------------------------------------------------------------------
 // Layouts.

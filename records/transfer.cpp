@@ -244,19 +244,21 @@ struct Reader::State : Recycled<Reader::State> {
         control(it);
         continue;
       }
+      const std::size_t first = col + 1;  // the field's first column, counted from 1
       std::string_view f = field(static_cast<std::size_t>(it.w));
+      const auto bad = [&] { c->fail_at("input conversion error", first, first + it.w - 1, f); };
       switch (it.kind) {
         case Item::I: {
           if (!is_int(v)) mismatch(*c);
           long x = 0;
-          if (!forms::read_int(f, x) || !store_int(v, x)) c->fail("input conversion error");
+          if (!forms::read_int(f, x) || !store_int(v, x)) bad();
           return;
         }
         case Item::F:
         case Item::E:
         case Item::D:
           if (v.kind() != In::Kind::Real) mismatch(*c);
-          if (!forms::read_real(f, it.d, *static_cast<double*>(v.ptr()))) c->fail("input conversion error");
+          if (!forms::read_real(f, it.d, *static_cast<double*>(v.ptr()))) bad();
           return;
         default:  // A: the field's characters, blank-padded to the width
           if (v.kind() == In::Kind::String) {
@@ -336,11 +338,14 @@ Outcome read_free(int unit, Ask ask, std::span<const In> vars) {
   bool after_value = false;  // a ',' now separates; otherwise it closes an empty value
   long repeat = 0;           // copies of `copy` still to hand out
   std::string_view copy;     // the repeated value; empty for r* (empty values)
+  std::string_view tok;      // the value read last, as it stands in the line
+  std::size_t t0 = 0;        // its first column, counted from 0
+  const auto bad = [&] { c.fail_at("input conversion error", t0 + 1, t0 + tok.size(), tok); };
   while (k < vars.size()) {
     if (repeat > 0) {
       if (!copy.empty() && !convert(vars[k], copy)) {
         if (ask.bad) return Outcome::Bad;
-        c.fail("input conversion error");
+        bad();
       }
       --repeat;
       ++k;
@@ -363,9 +368,9 @@ Outcome read_free(int unit, Ask ask, std::span<const In> vars) {
       continue;
     }
     if (ch == '/') break;  // the remaining variables keep their values
-    std::size_t t0 = col;
+    t0 = col;
     while (col < line.size() && !separator(line[col])) ++col;
-    std::string_view tok = line.substr(t0, col - t0);
+    tok = line.substr(t0, col - t0);
     after_value = true;
     std::size_t star = tok.find('*');
     if (star != std::string_view::npos) {
@@ -386,7 +391,7 @@ Outcome read_free(int unit, Ask ask, std::span<const In> vars) {
     }
     if (!convert(vars[k], tok)) {
       if (ask.bad) return Outcome::Bad;
-      c.fail("input conversion error");
+      bad();
     }
     ++k;
   }

@@ -34,6 +34,33 @@ std::string message(const char* condition, int unit, std::string_view name) {
   return m;
 }
 
+// The condition of a line beyond the bound.
+const std::string& too_long() {
+  static const std::string m = "line longer than " + std::to_string(kLongestLine) + " characters";
+  return m;
+}
+
+// The text of a field or value as a message shows it: control characters
+// (a tab, a NUL of a damaged file) as \xNN, and a long free-form value cut
+// after its first 80 characters.
+std::string shown(std::string_view text) {
+  constexpr std::size_t kShown = 80;
+  std::string s;
+  for (std::size_t i = 0; i < text.size() && i < kShown; ++i) {
+    const auto ch = static_cast<unsigned char>(text[i]);
+    if (ch < 0x20 || ch == 0x7f) {
+      static const char hex[] = "0123456789abcdef";
+      s += "\\x";
+      s += hex[ch >> 4];
+      s += hex[ch & 15];
+    } else {
+      s += static_cast<char>(ch);
+    }
+  }
+  if (text.size() > kShown) s += "...";
+  return s;
+}
+
 // A carriage return before the line feed belongs to the line end (files
 // saved with CR LF line ends); the line's text ends before it.
 std::string_view without_carriage_return(std::string_view line) {
@@ -64,6 +91,19 @@ Connection& Connection::standard_output() {
 }
 
 void Connection::fail(const char* condition) const { throw Error(message(condition, unit_, name_)); }
+
+void Connection::fail_at(const char* condition, std::size_t first, std::size_t last, std::string_view text) const {
+  std::string m = message(condition, unit_, name_);
+  m += ", line ";
+  m += std::to_string(line_no_);
+  m += first == last ? ", column " : ", columns ";
+  m += std::to_string(first);
+  if (first != last) m += '-' + std::to_string(last);
+  m += ": '";
+  m += shown(text);
+  m += '\'';
+  throw Error(m);
+}
 
 void Connection::write_all(const char* p, std::size_t n, off_t at) {
   while (n > 0) {
@@ -132,6 +172,8 @@ bool Connection::next_line(std::string_view& line) {
       if (nl) {
         std::size_t len = static_cast<std::size_t>(static_cast<const char*>(nl) - (b + in_pos_));
         line = without_carriage_return(std::string_view(b + in_pos_, len));
+        ++line_no_;
+        if (line.size() > kLongestLine) fail(too_long().c_str());
         in_pos_ += len + 1;
         consumed_ += static_cast<off_t>(len + 1);
         return true;
@@ -141,9 +183,19 @@ bool Connection::next_line(std::string_view& line) {
     if (at_end_) {
       if (avail == 0) return false;
       line = without_carriage_return(std::string_view(b + in_pos_, avail));  // a last line without its line feed
+      ++line_no_;
+      if (line.size() > kLongestLine) fail(too_long().c_str());
       in_pos_ = in_end_;
       consumed_ += static_cast<off_t>(avail);
       return true;
+    }
+    // No line end within the longest line, its carriage return and the
+    // character after it: the line is too long whatever follows, and is not
+    // read on (an input without line ends, such as /dev/zero, would fill the
+    // memory).
+    if (avail > kLongestLine + 1) {
+      ++line_no_;
+      fail(too_long().c_str());
     }
     if (in_pos_ > 0) {
       std::memmove(b, b + in_pos_, avail);
@@ -192,6 +244,7 @@ std::string_view Connection::get_record(int recno) {
     if (k == 0) fail("attempt to access non-existent record");
     got += static_cast<std::size_t>(k);
   }
+  line_no_ = recno;
   return {in_.data(), in_.size()};
 }
 

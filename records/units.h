@@ -28,9 +28,18 @@ class Connection {
 
   // Throws rec::Error "<condition>, unit <u>, file <name>".
   [[noreturn]] void fail(const char* condition) const;
+  // The same, followed by where in the file the offending text stands:
+  // "<condition>, unit <u>, file <name>, line <n>, columns <a>-<b>: '<text>'"
+  // (columns counted from 1 in the line read last, lines from 1 from the
+  // open, on standard input from the start of the program; for a
+  // direct-access file the line is the record number; "column <a>" for one).
+  [[noreturn]] void fail_at(const char* condition, std::size_t first, std::size_t last,
+                            std::string_view text) const;
 
   // Sequential lines. The view stays valid until the next call of next_line.
   // A line read ends at its line feed, or at a carriage return just before it.
+  // A line longer than rec::kLongestLine is an error, found after reading at
+  // most that many characters and its line end, so the buffer stays bounded.
   void put_line(std::string_view line);
   bool next_line(std::string_view& line);  // false at the end of the file
 
@@ -61,6 +70,7 @@ class Connection {
   std::size_t in_pos_ = 0, in_end_ = 0;
   bool at_end_ = false;
   off_t consumed_ = 0;  // file position of the first line not yet read
+  long line_no_ = 0;    // the line (direct access: the record) read last
 };
 
 // The connection of a unit for a transfer; a unit that is not connected is an error.

@@ -230,6 +230,14 @@ struct Range {
   double ylo, yhi;  // pow: y uniform in [ylo, yhi), or |y log x| <= yhi when ylo > yhi
 };
 
+// As a failure names the range: "pow_magic: x in [1e-08, 100] by the bits, y in [0, 2]".
+void PrintTo(const Range& g, std::ostream* os) {
+  *os << g.name << ": x in [" << g.a << ", " << g.b << "]" << (g.bits ? " by the bits" : "");
+  if (g.f != 2) return;
+  if (g.ylo <= g.yhi) *os << ", y in [" << g.ylo << ", " << g.yhi << "]";
+  else *os << ", |y log x| <= " << g.yhi;
+}
+
 class Sample : public ::testing::TestWithParam<Range> {};
 
 TEST_P(Sample, WithinHalfAnUlpAndAHairOfMpfr) {

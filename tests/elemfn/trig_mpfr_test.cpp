@@ -12,6 +12,11 @@ struct Case {
   std::vector<trigref::Range> (*ranges)();
 };
 
+// As a failure names the case: "sin over 7 argument ranges".
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.f.name << " over " << c.ranges().size() << " argument ranges";
+}
+
 class TrigMpfr : public ::testing::TestWithParam<Case> {};
 
 TEST_P(TrigMpfr, WithinOneUlp) {

@@ -55,7 +55,7 @@ const FatalCase kCases[] = {
        rec::Text<14> f;
        rec::read(5, "(I5,A14)", u, f);
      },
-     "  x7ABCD.DAT\n", "input conversion error, unit 5, file stdin"},
+     "  x7ABCD.DAT\n", "input conversion error, unit 5, file stdin, line 1, columns 1-5: '  x7A'"},
     {"free-form syntax",
      [] {
        pending_lines();

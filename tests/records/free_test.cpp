@@ -100,9 +100,9 @@ TEST(FreeRead, BadValuesStopOrAreReported) {
     const char* text;
     const char* message;
   } cases[] = {
-      {"1.5\n", "input conversion error, unit 20, file f.txt"},  // an integer from 1.5
-      {"abc\n", "input conversion error, unit 20, file f.txt"},
-      {"2*x\n", "input conversion error, unit 20, file f.txt"},
+      {"1.5\n", "input conversion error, unit 20, file f.txt, line 1, columns 1-3: '1.5'"},  // an integer from 1.5
+      {"abc\n", "input conversion error, unit 20, file f.txt, line 1, columns 1-3: 'abc'"},
+      {"2*x\n", "input conversion error, unit 20, file f.txt, line 1, columns 1-3: '2*x'"},
       {"a*3\n", "list-directed I/O syntax error, unit 20, file f.txt"},
       {"*3\n", "list-directed I/O syntax error, unit 20, file f.txt"},
       {"0*3\n", "list-directed I/O syntax error, unit 20, file f.txt"},

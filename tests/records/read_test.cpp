@@ -85,11 +85,21 @@ TEST(ReadRecords, MalformedFieldsAreConversionErrors) {
   const struct {
     const char* layout;
     const char* field;
+    const char* message;  // after "input conversion error, unit 20, file r.txt, line 1, "
   } cases[] = {
-      {"(E10.3)", "1.5.3"}, {"(E10.3)", "abc"}, {"(E10.3)", "1.5E+"}, {"(E10.3)", "--1"},
-      {"(E10.3)", "1e5x"},  {"(E10.3)", "."},   {"(E10.3)", "E5"},    {"(E10.3)", "1.0+"},
-      {"(E10.3)", "1e999"},  // beyond the largest real
-      {"(I5)", "1.5"},      {"(I5)", "  x7"}, {"(I5)", "-"},        {"(I20)", "12345678901"},
+      {"(E10.3)", "1.5.3", "columns 1-10: '1.5.3'"},
+      {"(E10.3)", "abc", "columns 1-10: 'abc'"},
+      {"(E10.3)", "1.5E+", "columns 1-10: '1.5E+'"},
+      {"(E10.3)", "--1", "columns 1-10: '--1'"},
+      {"(E10.3)", "1e5x", "columns 1-10: '1e5x'"},
+      {"(E10.3)", ".", "columns 1-10: '.'"},
+      {"(E10.3)", "E5", "columns 1-10: 'E5'"},
+      {"(E10.3)", "1.0+", "columns 1-10: '1.0+'"},
+      {"(E10.3)", "1e999", "columns 1-10: '1e999'"},  // beyond the largest real
+      {"(I5)", "1.5", "columns 1-5: '1.5'"},
+      {"(I5)", "  x7", "columns 1-5: '  x7'"},
+      {"(I5)", "-", "columns 1-5: '-'"},
+      {"(I20)", "12345678901", "columns 1-20: '12345678901'"},
   };
   for (const auto& c : cases) {
     lines(std::string(c.field) + "\n");
@@ -103,7 +113,8 @@ TEST(ReadRecords, MalformedFieldsAreConversionErrors) {
       }
       ADD_FAILURE() << "no error for [" << c.field << "]";
     } catch (const rec::Error& e) {
-      EXPECT_STREQ(e.what(), "input conversion error, unit 20, file r.txt") << c.field;
+      EXPECT_EQ(e.what(), "input conversion error, unit 20, file r.txt, line 1, " + std::string(c.message))
+          << c.field;
     }
     rec::close(20);
   }

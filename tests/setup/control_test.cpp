@@ -69,8 +69,8 @@ TEST(Simulator, StopsOnABadControlLineBeforeAnyConsoleLine) {
     const char* message;
   } cases[] = {
       {"", "end-of-file during read, unit 5, file stdin\n"},
-      {"  x7ABCD.DAT\n", "input conversion error, unit 5, file stdin\n"},
-      {"  7.5ABCD.DAT\n", "input conversion error, unit 5, file stdin\n"},
+      {"  x7ABCD.DAT\n", "input conversion error, unit 5, file stdin, line 1, columns 1-5: '  x7A'\n"},
+      {"  7.5ABCD.DAT\n", "input conversion error, unit 5, file stdin, line 1, columns 1-5: '  7.5'\n"},
   };
   for (const auto& c : cases) {
     auto r = vsktest::run_program(VSK981_PROGRAM, c.input);

@@ -122,9 +122,14 @@ TEST_F(In981Stop, ShortOrMalformedFile) {
       {"markers switched on without their records", marks_without_records,
        "end-of-file during read, unit 7, file BAD.DAT"},
       {"letter in record 11", RunInput::fixture("B10S.DAT").set(b10s::kRec11, " 14748x647       300"),
-       "input conversion error, unit 7, file BAD.DAT"},
+       "input conversion error, unit 7, file BAD.DAT, line 11, columns 1-10: ' 14748x647'"},
+      {"letter in the second field of record 11",
+       RunInput::fixture("B10S.DAT").set(b10s::kRec11, " 147483647       3x0"),
+       "input conversion error, unit 7, file BAD.DAT, line 11, columns 11-20: '       3x0'"},
       {"point in an integer field", RunInput::fixture("B10S.DAT").set(b10s::kRec4, "   1. 0.1000000000E+05"),
-       "input conversion error, unit 7, file BAD.DAT"},
+       "input conversion error, unit 7, file BAD.DAT, line 4, columns 1-5: '   1.'"},
+      {"two points in a real field", RunInput::fixture("B10S.DAT").set(b10s::kRec4, "    1 0.10000.0000E+05"),
+       "input conversion error, unit 7, file BAD.DAT, line 4, columns 6-22: ' 0.10000.0000E+05'"},
   };
   for (const Case& c : cases) {
     c.file.save("BAD.DAT");

@@ -71,7 +71,8 @@ TEST_F(Inipred, IncidentPointFileThatEndsEarlyOrIsMissing) {
   const Case cases[] = {
       {"two points of three", "0.25 0.5\n0.1 0.2\n", "end-of-file during read, unit 14, file IP.DAT"},
       {"ends inside a point", "0.25 0.5\n0.1 0.2\n0.3\n", "end-of-file during read, unit 14, file IP.DAT"},
-      {"not a number", "0.25 0.5\n0.1 x\n0.3 0.4\n", "input conversion error, unit 14, file IP.DAT"},
+      {"not a number", "0.25 0.5\n0.1 x\n0.3 0.4\n",
+       "input conversion error, unit 14, file IP.DAT, line 2, column 5: 'x'"},
       {"missing", nullptr, "file not found, unit 14, file IP.DAT"},
       // 1e308 lattice constants of 2.715 Angstrom is beyond the largest real.
       {"a point beyond the reals", "0.25 0.5\n0.1 -1e308\n0.3 0.4\n",
@@ -141,7 +142,8 @@ TEST_F(Inipred, PredamageFileMissingOrMalformed) {
   };
   const Case cases[] = {
       {"missing", nullptr, "file not found, unit 15, file PRED.DAT"},
-      {"not a number", "0 0.1\n0.5 0.1\n0.5 x\n", "input conversion error, unit 15, file PRED.DAT"},
+      {"not a number", "0 0.1\n0.5 0.1\n0.5 x\n",
+       "input conversion error, unit 15, file PRED.DAT, line 3, column 5: 'x'"},
   };
   for (const Case& c : cases) {
     std::remove("PRED.DAT");

@@ -150,6 +150,9 @@ struct ModelCase {
   const char* name;
 };
 
+// As a failure names the case: "damage model 3".
+void PrintTo(const ModelCase& c, std::ostream* os) { *os << "damage model " << c.model; }
+
 class DamageRuns : public ::testing::TestWithParam<ModelCase> {};
 
 // 100 histories of 1e15 cm^-2 with cacc 1 and ccrit 0.3.

@@ -100,6 +100,11 @@ struct Case {
   double min_depth, max_depth;  // bounds of the mean depth (A), loose physical sanity
 };
 
+// As a failure names the case: "B10S, mean depth from 250 to 550 A".
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.stem << ", mean depth from " << c.min_depth << " to " << c.max_depth << " A";
+}
+
 class Runs : public ::testing::TestWithParam<Case> {};
 
 TEST_P(Runs, CompletesBalancesAndRepeats) {

@@ -226,17 +226,17 @@ TEST_F(Zelkon, FatalStops) {
       {"input ends before the yield", kTwoIntervals, "p.1D1\nout.dat\n4\n",
        kAskNames + kAskOption + kAskYield, "end-of-file during read, unit 5, file stdin\n"},
       {"option not a number", kTwoIntervals, "p.1D1\nout.dat\nx\n", kAskNames + kAskOption,
-       "input conversion error, unit 5, file stdin\n"},
+       "input conversion error, unit 5, file stdin, line 3, column 1: 'x'\n"},
       {"option not an integer", kTwoIntervals, "p.1D1\nout.dat\n1.5\n", kAskNames + kAskOption,
-       "input conversion error, unit 5, file stdin\n"},
+       "input conversion error, unit 5, file stdin, line 3, columns 1-3: '1.5'\n"},
       {"yield not a number", kTwoIntervals, "p.1D1\nout.dat\n4\nabc\n", kAskNames + kAskOption + kAskYield,
-       "input conversion error, unit 5, file stdin\n"},
+       "input conversion error, unit 5, file stdin, line 4, columns 1-3: 'abc'\n"},
       {"file shorter than its header", "    1    3 0.500E+02\n"
                                        " 0.600E+00  0.100E+03  0.200E+03  0.200E-02  0.100E-02  0.000E+00  0.000E+00\n"
                                        " 0.400E+00  0.100E+02  0.300E+02  0.000E+00  0.000E+00  0.000E+00  0.000E+00\n",
        "p.1D1\nout.dat\n4\n0.01\n1e15\n", dialog4 + reading, "end-of-file during read, unit 10, file p.1D1\n"},
       {"malformed data field", "    0    2 0.500E+02\n 0.600E+00\n 0.4x0E+00\n", "p.1D1\nout.dat\n1\n0.01\n1e15\n",
-       dialog4 + reading, "input conversion error, unit 10, file p.1D1\n"},
+       dialog4 + reading, "input conversion error, unit 10, file p.1D1, line 3, columns 1-10: ' 0.4x0E+00'\n"},
       {"more intervals than the table holds", "    0  401 0.500E+02\n", "p.1D1\nout.dat\n1\n0.01\n1e15\n",
        dialog4 + reading, "more than 400 depth intervals (401) in the profile file, unit 10, file p.1D1\n"},
   };
