@@ -6,16 +6,27 @@
 #
 #   bash examples/run_example.sh [folder]
 #
-# builds the programs in build/ when they are missing and leaves every file
-# in the folder (default scratch/example).
+# builds the three programs in build/ (only them, not the tests; the build's
+# own output goes to build/example-build.log) or brings them up to date, and
+# leaves every file in the folder (default scratch/example). With VSK_BUILD
+# set, the programs of that build folder are used as they are (and built
+# only when missing).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VSK_BUILD:-$root/build}
 work=${1:-$root/scratch/example}
 
-if [ ! -x "$build/vsk981/vsk981" ] || [ ! -x "$build/vsku04/vsku04" ] || [ ! -x "$build/zelkon/zelkon" ]; then
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release
-  cmake --build "$build" -j4
+have_programs() { [ -x "$build/vsk981/vsk981" ] && [ -x "$build/vsku04/vsku04" ] && [ -x "$build/zelkon/zelkon" ]; }
+if [ -z "${VSK_BUILD:-}" ] || ! have_programs; then
+  log=$build/example-build.log
+  echo "== building vsku04, vsk981 and zelkon in $build (build output in $log)"
+  mkdir -p "$build"
+  if ! { { [ -f "$build/CMakeCache.txt" ] || cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release; } &&
+         cmake --build "$build" -j4 --target vsku04 vsk981 zelkon; } > "$log" 2>&1; then
+    tail -n 40 "$log"
+    echo "the build failed; the whole output is in $log"
+    exit 1
+  fi
 fi
 
 mkdir -p "$work"
@@ -45,4 +56,14 @@ echo
 echo "Results in $work:"
 echo "  B10O.OUT  main report       B10O.1D1  depth profile      B10O.ST  rerun file"
 echo "  B10O.PRF  boron concentration (cm^-3) against depth (nm)"
-grep -m1 'AVERAGE DEPTH' B10O.OUT || true
+# The lines to read first: the backscattered ions and the range moments of
+# the ions that stopped (Angstrom, from the top of the oxide).
+back=$(grep -n -m1 'BACKSCATTERED PARTICLES' B10O.OUT | cut -d: -f1 || true)
+mom=$(grep -n -m1 'AVERAGE DEPTH' B10O.OUT | cut -d: -f1 || true)
+if [ -n "$back" ] && [ -n "$mom" ]; then
+  echo
+  echo "B10O.OUT lines $back-$((back + 3)): backscattered and transmitted ions"
+  sed -n "${back},$((back + 3))p" B10O.OUT
+  echo "B10O.OUT lines $mom-$((mom + 3)): moments of the stopped ions (Angstrom from the top surface; D is the exponent)"
+  sed -n "${mom},$((mom + 3))p" B10O.OUT
+fi
