@@ -134,6 +134,37 @@ void open(int unit, std::string_view name, Status status);
 void open_direct(int unit, std::string_view name, Status status, int recl);
 void close(int unit);
 bool is_open(int unit);
+// Closes every connection to a file (standard input and output stay
+// connected), writing what is buffered; the first failure is thrown after
+// all are closed.
+void close_all();
+
+// ---------------------------------------------------------------------------
+// Files judged before they are opened. None of these creates, opens,
+// truncates or changes a file.
+//
+// Refuses a name that open(unit, name, status) and the writes after it could
+// not make into a file, with the error the open or the first write would
+// end in: "open failure, unit N, file NAME" when the folder is missing, is
+// no folder or takes no new files, when the name is a folder or an existing
+// file that is not a regular file that can be written from its start, or
+// when the file or folder lies on a file system mounted read-only (which
+// stops root too) or on one of the kernel's interface file systems (/proc,
+// /sys and the like); "cannot overwrite existing file" for status New and
+// an existing name; "file not found" for status Old and a missing one.
+void check_writable(int unit, std::string_view name, Status status);
+// Refuses a name that a finished file (made in the same folder) cannot be
+// renamed to: a folder, or an existing entry other than a regular file or a
+// link (which the rename replaces itself), or a folder that takes no new
+// files ("open failure, unit N, file NAME").
+void check_replaceable(int unit, std::string_view name);
+// Whether two names are one file: the same name (trailing blanks aside), the
+// same device and inode for names of existing files (a link, "./" before the
+// name), or the same last name in the same folder for files not yet made.
+bool same_file(std::string_view a, std::string_view b);
+// Whether an existing file of this name is the file connected to the unit
+// (unit 5: standard input, whatever it was redirected from).
+bool same_file(int unit, std::string_view name);
 
 // ---------------------------------------------------------------------------
 // Values and variables of a transfer.

@@ -281,9 +281,8 @@ void flush_all_quietly() {
 
 namespace {
 
-// Closes every connection; the first failure is thrown after all are closed.
-void close_all() {
-  std::string first;
+// Closes every connection to a file; the first failure is kept in `first`.
+void close_files(std::string& first) {
   auto& t = table();
   while (!t.empty()) {
     auto c = std::move(t.begin()->second);
@@ -294,6 +293,13 @@ void close_all() {
       if (first.empty()) first = e.what();
     }
   }
+}
+
+// Closes every connection and writes what standard output holds; the first
+// failure is thrown after all are closed.
+void close_all() {
+  std::string first;
+  close_files(first);
   try {
     Connection::standard_output().flush();
   } catch (const Error& e) {
@@ -361,6 +367,12 @@ void close(int unit) {
   auto c = std::move(it->second);
   t.erase(it);
   c->close();
+}
+
+void close_all() {
+  std::string first;
+  io::close_files(first);
+  if (!first.empty()) throw Error(first);
 }
 
 bool is_open(int unit) {

@@ -25,6 +25,7 @@ class Connection {
   bool direct() const { return direct_; }
   int recl() const { return recl_; }
   bool is_stdout() const { return this == &standard_output(); }
+  int descriptor() const { return fd_; }  // -1 once closed
 
   // Throws rec::Error "<condition>, unit <u>, file <name>".
   [[noreturn]] void fail(const char* condition) const;

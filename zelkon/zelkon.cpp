@@ -23,6 +23,13 @@ void zelkon() {
   rec::read(rec::kStdin, "(A14)", fr1d);
   rec::write(rec::kStdout, "(20X,'output data file?',/,20X,'(not more than 14 ASCII characters)')");
   rec::read(rec::kStdin, "(A14)", fw1d);
+  // Written over the profile it is made from, the converted profile would
+  // leave neither (under another name too: ./, a link): refused before
+  // anything is read or written.
+  if (rec::same_file(fr1d.view(), fw1d.view()))
+    rec::fail("the output data file " + std::string(fw1d.trimmed()) + " and the input data file " +
+              std::string(fr1d.trimmed()) + " are one file: the converted profile would replace the profile it is "
+              "made from");
   rec::write(rec::kStdout,
              "(24X,'options:',/,24X,'iopt',/,24X,'1',8X,'range profile',/,"
              "24X,'2',8X,'nuclear energy deposition',/,24X,'3',8X,'electronic energy deposition',/,"

@@ -82,7 +82,13 @@ void prepare(const std::string& stem, const Edits& edits) {
   st.wrirea.fnrr.assign(vsktest::own_name("D", ".ST"));
 }
 
-std::string run() { return vsktest::captured([] { tr::pro981(); }); }
+// The histories, and the new rerun state put in place as the program's last step does.
+std::string run() {
+  return vsktest::captured([] {
+    tr::pro981();
+    tr::put_rerun_in_place();
+  });
+}
 
 // Weight of the split copies left pending at the end (not followed).
 double pending_weight() {

@@ -18,6 +18,7 @@
 #include "vsk981/setup/sec971.h"
 #include "vsk981/transport/loop.h"
 #include "vsk981/transport/marker.h"
+#include "vsk981/transport/rerun.h"
 #include "vsk981/transport/trajfile.h"
 
 namespace {
@@ -44,7 +45,13 @@ void prepare(const std::string& stem) {
   st.wrirea.fnrr.assign(vsktest::own_name("R", ".ST"));
 }
 
-std::string run() { return vsktest::captured([] { tr::pro981(); }); }
+// The histories, and the new rerun state put in place as the program's last step does.
+std::string run() {
+  return vsktest::captured([] {
+    tr::pro981();
+    tr::put_rerun_in_place();
+  });
+}
 
 bool completed(const std::string& out) { return out.find("          end pro981\n") != std::string::npos; }
 

@@ -8,55 +8,14 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "../support/child.h"
-#include "../support/scratch.h"
+#include "refusals.h"
 
 namespace {
 
-const std::string kFixtures = std::string(VSK_SOURCE_DIR) + "/tests/fixtures/";
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> v;
-  std::size_t a = 0;
-  while (a < text.size()) {
-    std::size_t b = text.find('\n', a);
-    if (b == std::string::npos) b = text.size();
-    v.push_back(text.substr(a, b - a));
-    a = b + 1;
-  }
-  return v;
-}
-
-std::string joined(const std::vector<std::string>& lines) {
-  std::string s;
-  for (const auto& l : lines) s += l + "\n";
-  return s;
-}
-
-// Where the console stops: after the reader's first two lines, after the
-// stopping table, or after the heading of the history loop.
-enum class Stage { Reader, Table, Loop };
-
-const std::string kReader = "          start in981\n          reading from input file     ";
-const std::string kTable = "          end sec971\n";
-const std::string kLoop = " status of calculation in %    particle histories\n";
-
-// A progress line (10X,I5,15X,I10): blanks, a number in columns 11-15,
-// blanks, a number in columns 31-40.
-bool progress_line(const std::string& l) {
-  auto number = [&l](std::size_t from, std::size_t n) {
-    const std::string f = l.substr(from, n);
-    const std::size_t d = f.find_first_not_of(' ');
-    return d != std::string::npos && f.find_first_not_of("-0123456789", d) == std::string::npos;
-  };
-  return l.size() == 40 && l.substr(0, 10) == std::string(10, ' ') && number(10, 5) &&
-         l.substr(15, 15) == std::string(15, ' ') && number(30, 10);
-}
+using namespace vsktest;
 
 // A real in the fewest digits that give it back, as the rerun reader names
 // the values it refuses.
@@ -68,62 +27,6 @@ std::string shortest(double v) {
   }
   return b;
 }
-
-using Edits = std::vector<std::pair<int, std::string>>;  // line n replaced by the text
-
-struct Case {
-  const char* name;
-  const char* stem;  // B10S or BF2O
-  Edits edits;       // of the run input file
-  std::string message;
-  Stage stage;
-  std::string control = "";  // another control line
-};
-
-class Refusals : public ::testing::Test {
- protected:
-  // The earlier run's files, each with its own content.
-  static std::vector<std::string> earlier_files(const std::string& stem) {
-    return {stem + ".ST", stem + ".OUT", stem + ".1D1", stem + ".1D2", stem + ".2D1", stem + ".EA1"};
-  }
-  static void clean() {
-    for (const auto& e : std::filesystem::directory_iterator(".")) std::filesystem::remove_all(e.path());
-  }
-  // Runs the simulator on the edited run input file of c.stem, with the
-  // files of an earlier run in place (the rerun file given, or a stand-in).
-  void check(const Case& c, const std::string& rerun = "") {
-    clean();
-    const std::string stem = c.stem;
-    std::vector<std::string> dat = lines_of(vsktest::slurp(kFixtures + stem + ".DAT"));
-    for (const auto& [n, text] : c.edits) dat.at(static_cast<std::size_t>(n - 1)) = text;
-    vsktest::spit(stem + ".DAT", joined(dat));
-    for (const auto& f : earlier_files(stem))
-      vsktest::spit(f, f == stem + ".ST" && !rerun.empty() ? rerun : "earlier " + f + "\n");
-    const std::string control = c.control.empty() ? vsktest::slurp(kFixtures + stem + ".IN") : c.control;
-
-    const auto r = vsktest::run_program(VSK981_PROGRAM, control);
-    EXPECT_EQ(r.status, 1) << c.name;
-    EXPECT_EQ(r.err, c.message + "\n") << c.name;
-    for (const auto& l : lines_of(r.out)) EXPECT_FALSE(progress_line(l)) << c.name << ": " << l;
-    switch (c.stage) {
-      case Stage::Reader:
-        EXPECT_EQ(r.out, kReader + stem + ".DAT      \n") << c.name;
-        break;
-      case Stage::Table:
-        EXPECT_TRUE(r.out.size() >= kTable.size() && r.out.ends_with(kTable)) << c.name << ":\n" << r.out;
-        break;
-      case Stage::Loop:
-        EXPECT_TRUE(r.out.ends_with(kLoop)) << c.name << ":\n" << r.out;
-        break;
-    }
-    for (const auto& f : earlier_files(stem)) {
-      const std::string want = f == stem + ".ST" && !rerun.empty() ? rerun : "earlier " + f + "\n";
-      EXPECT_EQ(vsktest::slurp(f), want) << c.name << ": " << f;
-    }
-    EXPECT_FALSE(std::filesystem::exists(stem + ".ST.tmp")) << c.name;
-  }
-  vsktest::ScratchDir dir_;
-};
 
 // Values of the run input file that no later stage can work with, each
 // refused at its record.

@@ -109,6 +109,7 @@ TEST_F(Rerun, RoundTripOfEverySection) {
   std::int32_t iwri = 1, unit = 14, nh = 4321;
   rec::Text<14> name(name_.c_str());
   tr::wri971(iwri, unit, name, nh);
+  tr::put_rerun_in_place();
 
   // Section sizes: 1 + 97 + 3 + 2 + 1 + 1 + 12 + 1 + 3 + 1200 + 50, the
   // dechanneling sections 1 + 1200 + 5200 + 13, the maps 25200, the markers
@@ -187,6 +188,7 @@ TEST_F(Rerun, MarkerCountBeyondTheHistogramsIsRefused) {
   std::int32_t iwri = 1, unit = 14, nh = 17;
   rec::Text<14> name(name_.c_str());
   tr::wri971(iwri, unit, name, nh);
+  tr::put_rerun_in_place();
   auto l = lines_of(name_.c_str());
   ASSERT_EQ(l[1371], "         1         2");
   l[1371] = "         1         6";
@@ -211,6 +213,7 @@ TEST_F(Rerun, RecordCountWithDechannelingOnly) {
   std::int32_t iwri = 1, unit = 14, nh = 1;
   rec::Text<14> name(name_.c_str());
   tr::wri971(iwri, unit, name, nh);
+  tr::put_rerun_in_place();
   EXPECT_EQ(lines_of(name_.c_str()).size(), 8185u);
 }
 
@@ -221,6 +224,7 @@ TEST_F(Rerun, LayoutsOfTheFirstRecords) {
   std::int32_t iwri = 1, unit = 14, nh = 7;
   rec::Text<14> name(name_.c_str());
   tr::wri971(iwri, unit, name, nh);
+  tr::put_rerun_in_place();
   const auto l = lines_of(name_.c_str());
   ASSERT_EQ(l.size(), 1371u + 400u);
   // c = 0.021602869033813476562500000... exactly, in E80.73.
@@ -241,6 +245,7 @@ TEST_F(Rerun, ShortenedTagIsAcceptedAnotherIsRefused) {
   std::int32_t iwri = 1, unit = 14, nh = 17;
   rec::Text<14> name(name_.c_str());
   tr::wri971(iwri, unit, name, nh);
+  tr::put_rerun_in_place();
   auto l = lines_of(name_.c_str());
   // The tag without its trailing blanks reads blank-padded: the same tag.
   l[0] = "version 98/1D (03/00)";
@@ -279,6 +284,7 @@ TEST_F(Rerun, CrLfLineEndsReadAsWritten) {
   std::int32_t iwri = 1, unit = 14, nh = 4321;
   rec::Text<14> name(name_.c_str());
   tr::wri971(iwri, unit, name, nh);
+  tr::put_rerun_in_place();
   std::string s;
   for (auto l : lines_of(name_.c_str())) {
     while (!l.empty() && l.back() == ' ') l.pop_back();
@@ -306,6 +312,7 @@ TEST_F(Rerun, LagIndexOutsideTheTableIsRefused) {
   std::int32_t iwri = 1, unit = 14, nh = 17;
   rec::Text<14> name(name_.c_str());
   tr::wri971(iwri, unit, name, nh);
+  tr::put_rerun_in_place();
   auto l = lines_of(name_.c_str());
   for (const char* bad : {"98", "0", "-5"}) {
     l[101] = std::string(80 - std::string(bad).size(), ' ') + bad;
@@ -357,6 +364,7 @@ TEST_F(Rerun, ReplacesTheOldFileOnlyWhenComplete) {
   EXPECT_EQ(vsktest::slurp(name_.c_str()), "old state\n");
   ::rmdir((name_ + ".tmp").c_str());
   tr::wri971(iwri, unit, name, nh);
+  tr::put_rerun_in_place();
   EXPECT_EQ(lines_of(name_.c_str()).size(), 1771u);
   EXPECT_FALSE(std::ifstream(name_ + ".tmp").good());
 }

@@ -49,7 +49,13 @@ void prepare(const std::string& stem, std::string* console = nullptr) {
   st.wrirea.fnrr.assign(vsktest::own_name("R", ".ST"));
 }
 
-std::string run() { return vsktest::captured([] { tr::pro981(); }); }
+// The histories, and the new rerun state put in place as the program's last step does.
+std::string run() {
+  return vsktest::captured([] {
+    tr::pro981();
+    tr::put_rerun_in_place();
+  });
+}
 
 // Weight of the split copies still pending when the run ended (they are not
 // followed): the copy of the running level when its twin has not split

@@ -27,6 +27,14 @@ class InOwnFolder : public ::testing::Test {
   void TearDown() override { ASSERT_EQ(::chdir(".."), 0); }
 };
 
+// The converter's first questions, for the two file names (20 leading blanks).
+inline const std::string kAskNames =
+    "                    program zelkon\n"
+    "                    input data file?\n"
+    "                    (not more than 12 ASCII characters)\n"
+    "                    output data file?\n"
+    "                    (not more than 14 ASCII characters)\n";
+
 struct Conversion {
   int status = -1;
   std::string out;     // the console

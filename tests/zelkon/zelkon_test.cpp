@@ -16,12 +16,7 @@ using zktest::convert;
 using zktest::values;
 
 // The questions as the converter prints them (20, 24 and 10 leading blanks).
-const std::string kAskNames =
-    "                    program zelkon\n"
-    "                    input data file?\n"
-    "                    (not more than 12 ASCII characters)\n"
-    "                    output data file?\n"
-    "                    (not more than 14 ASCII characters)\n";
+using zktest::kAskNames;
 const std::string kAskOption =
     "                        options:\n"
     "                        iopt\n"

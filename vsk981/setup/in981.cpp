@@ -218,6 +218,64 @@ void check_files() {
       if (uses[i].unit == uses[j].unit)
         rec::fail("run refused: " + uses[i].file + " (" + uses[i].where() + ") and " + uses[j].file + " (" +
                   uses[j].where() + ") would share unit " + num(uses[i].unit));
+
+  // The file system: every file the run writes, under the name it is written
+  // under, must be one the open and the writes after the last history can
+  // make; found only then, the histories would be lost.
+  const rec::Status unknown = rec::Status::Unknown;
+  rec::check_writable(st.inout.iuout, st.inout.fout.view(), unknown);
+  for (int k = 1; k <= nspec; ++k) {
+    if (one_d) rec::check_writable(st.inout1.iu1d, st.inout1.f1d(k).view(), unknown);
+    if (two_d && k == 1) rec::check_writable(st.inout1.iu2d, st.inout1.f2d(k).view(), unknown);
+    if (spectra) rec::check_writable(st.inout1.iuea, st.inout1.fea(k).view(), unknown);
+  }
+  const std::string rerun_name(rr.fnrr.trimmed());
+  if (rr.iwri != 0) {
+    // Written to its temporary file, then renamed over the rerun file.
+    rec::check_writable(rr.iunrr, rerun_name + kRerunTemporary, unknown);
+    rec::check_replaceable(rr.iunrr, rerun_name);
+  }
+  if (traj) rec::check_writable(kUnitTrajectory, st.traj.trafj.view(), rec::Status::New);
+  for (int i = 1; i <= nmark; ++i) rec::check_writable(kUnitMarker + i, st.markf.markf(i).view(), rec::Status::New);
+
+  // One file under two names: what the run writes under one would replace
+  // what it reads or writes under the other. The files it writes come first,
+  // then those it reads; the rerun file it reads is the one it writes.
+  struct FileUse {
+    std::string file;   // "the report B10S.OUT"
+    std::string name;   // empty: the control file, known by its connection to standard input
+    std::string where;  // "fout, record 2"
+  };
+  std::vector<FileUse> files;
+  auto add = [&files](const char* what, std::string_view name, std::string where) {
+    files.push_back({named(what, name), std::string(name), std::move(where)});
+  };
+  add("the report", st.inout.fout.trimmed(), "fout, record 2");
+  for (int k = 1; k <= nspec; ++k) {
+    const std::string rec6 = ", record 6 of species " + num(k);
+    if (one_d) add("the 1-D profile file", st.inout1.f1d(k).trimmed(), "f1d" + rec6);
+    if (two_d && k == 1) add("the 2-D distribution file", st.inout1.f2d(k).trimmed(), "f2d" + rec6);
+    if (spectra) add("the energy-angle spectrum file", st.inout1.fea(k).trimmed(), "fea" + rec6);
+  }
+  if (rerun) add("the rerun file", rerun_name, "fnrr, record 3");
+  if (rr.iwri != 0) add("the temporary rerun file", rerun_name + kRerunTemporary, "fnrr, record 3");
+  if (traj) add("the trajectory file", st.traj.trafj.trimmed(), "trafj, record 10");
+  for (int i = 1; i <= nmark; ++i)
+    add(("marker file " + num(i)).c_str(), st.markf.markf(i).trimmed(), "markf, record 37 of marker plane " + num(i));
+  files.push_back({"the control file", "", "standard input"});
+  add("the run input file", st.inout.finp.trimmed(), "control line");
+  if (st.inip.iinip != 0) add("the incident-point file", st.inip.finip.trimmed(), "finip, record 35");
+  if (st.pvac0.ipred != 0) add("the predamage file", st.pvac0.fpred.trimmed(), "fpred, record 35");
+  for (std::size_t i = 0; i < files.size(); ++i)
+    for (std::size_t j = i + 1; j < files.size(); ++j) {
+      const FileUse& a = files[i];
+      const FileUse& b = files[j];
+      const bool one = a.name.empty()   ? rec::same_file(rec::kStdin, b.name)
+                       : b.name.empty() ? rec::same_file(rec::kStdin, a.name)
+                                        : rec::same_file(a.name, b.name);
+      if (one)
+        rec::fail("run refused: " + a.file + " (" + a.where + ") and " + b.file + " (" + b.where + ") are one file");
+    }
 }
 
 void in981() {

@@ -35,8 +35,18 @@ void amset(int k);
 // (the run input file, the report, the data files, the rerun file, the
 // trajectory and marker files; the incident-point and predamage files are
 // read and closed before any of the others but the run input file is
-// connected, and may share a unit with them).
+// connected, and may share a unit with them). Then every file the run
+// writes, under the name it is written under, that the file system would
+// not let it make (rec::check_writable: "open failure, unit N, file NAME"),
+// and two files of the run that are one file (the control file on standard
+// input, the run input file, the incident-point and predamage files and
+// every file the run writes; the rerun file read is the one written). Opens
+// and changes no file.
 void check_files();
+
+// The temporary file of the rerun file: its name with this appended, in the
+// same folder.
+inline constexpr const char* kRerunTemporary = ".tmp";
 
 // The largest number of histories a run can count: the weighted history
 // counter passes the run's last count by less than 2, and its integer part

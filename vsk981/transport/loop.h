@@ -86,8 +86,9 @@ inline Loop& loop() { return detail::g_loop; }
 void reset_loop();
 
 // The whole trajectory simulation: set-up, every ion history with its split
-// copies, the end of the run (rerun file). Called once by the main program,
-// after the stopping table.
+// copies, the end of the run (the new rerun state into its temporary file,
+// which put_rerun_in_place of rerun.h puts in place). Called once by the
+// main program, after the stopping table.
 void pro981();
 
 // --- Set-up pieces, callable on their own -----------------------------------------

@@ -361,6 +361,7 @@ void pro981() {
   st.split1.sigdepth = sigdepth();
   damage_profile();
   std::int32_t done = lp.nhdone;
+  // Into the temporary file; the main program puts it in place last.
   wri971(st.wrirea.iwri, st.wrirea.iunrr, st.wrirea.fnrr, done);
   st.initc.nh = lp.nhdone;
   close_trajectory_file();

@@ -1,6 +1,8 @@
 // The rerun file wri971 / rea971.
 #include "vsk981/transport/rerun.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -158,34 +160,73 @@ void records_after_count(int unit, const std::string& name) {
   });
 }
 
+// The new state of a run, complete in its temporary file, until the run puts
+// it in place or fails.
+struct Pending {
+  bool waiting = false;
+  std::string name, temporary;
+};
+Pending& pending() {
+  static Pending p;
+  return p;
+}
+
 }  // namespace
 
 void wri971(std::int32_t& iwri, std::int32_t& iunit, rec::Text<14>& fname, std::int32_t& nhdone) {
   if (iwri == 0) return;
   rs::RunState& st = rs::state();
   const std::string name(fname.trimmed());
-  const std::string tmp = name + ".tmp";
+  const std::string tmp = name + vsk::kRerunTemporary;
   rec::open(iunit, tmp, rec::Status::Unknown);
-  using W = rec::Writer;
-  statement<W, Put>(iunit, "(A28)", [&](auto& x) { x(st.version.vers); });
-  auto& g = st.raset1;
-  statement<W, Put>(iunit, "(E80.73)", [&](auto& x) {
-    for (int i = 1; i <= 97; ++i) x(g.u(i));
-  });
-  statement<W, Put>(iunit, "(E80.73)", [&](auto& x) {
-    x(g.c);
-    x(g.cd);
-    x(g.cm);
-  });
-  statement<W, Put>(iunit, "(I80)", [&](auto& x) {
-    x(g.i97);
-    x(g.j97);
-  });
-  statement<W, Put>(iunit, "(I20,60X)", [&](auto& x) { x(nhdone); });
-  records_after_count<W, Put>(iunit, name);
-  rec::close(iunit);
-  if (std::rename(tmp.c_str(), name.c_str()) != 0)
-    rec::fail("rerun file " + name + " not replaced: the new state stays in " + tmp);
+  try {
+    using W = rec::Writer;
+    statement<W, Put>(iunit, "(A28)", [&](auto& x) { x(st.version.vers); });
+    auto& g = st.raset1;
+    statement<W, Put>(iunit, "(E80.73)", [&](auto& x) {
+      for (int i = 1; i <= 97; ++i) x(g.u(i));
+    });
+    statement<W, Put>(iunit, "(E80.73)", [&](auto& x) {
+      x(g.c);
+      x(g.cd);
+      x(g.cm);
+    });
+    statement<W, Put>(iunit, "(I80)", [&](auto& x) {
+      x(g.i97);
+      x(g.j97);
+    });
+    statement<W, Put>(iunit, "(I20,60X)", [&](auto& x) { x(nhdone); });
+    records_after_count<W, Put>(iunit, name);
+    rec::close(iunit);
+  } catch (...) {
+    // A state written in part is no state: its file goes (the earlier rerun
+    // file was not touched), and the error ends the run.
+    try {
+      rec::close(iunit);
+    } catch (...) {
+    }
+    ::unlink(tmp.c_str());
+    throw;
+  }
+  pending() = {true, name, tmp};
+}
+
+void put_rerun_in_place() {
+  // Every other file of the run is written and closed before the new state
+  // replaces the old: a failure there leaves the earlier state whole.
+  rec::close_all();
+  Pending& p = pending();
+  if (!p.waiting) return;
+  p.waiting = false;
+  if (std::rename(p.temporary.c_str(), p.name.c_str()) != 0)
+    rec::fail("rerun file " + p.name + " not replaced: the new state stays in " + p.temporary);
+}
+
+void discard_rerun() noexcept {
+  Pending& p = pending();
+  if (!p.waiting) return;
+  p.waiting = false;
+  ::unlink(p.temporary.c_str());
 }
 
 void rea971(std::int32_t& irea, std::int32_t& iunit, rec::Text<14>& fname, std::int32_t& nhdone) {

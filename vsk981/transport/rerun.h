@@ -12,9 +12,22 @@ namespace tr {
 
 // Writes the rerun file fname on unit iunit when iwri is not 0, with the
 // histories done nhdone. The records go into a temporary file in the same
-// folder (fname with ".tmp" appended), which then replaces fname, so that
-// the file of an earlier run survives any failure while writing.
+// folder (fname with ".tmp" appended), closed complete, where the new state
+// waits until put_rerun_in_place: the file of an earlier run stays as it was
+// until the run has written every other file. A write that fails removes
+// the temporary file before its error ends the run.
 void wri971(std::int32_t& iwri, std::int32_t& iunit, rec::Text<14>& fname, std::int32_t& nhdone);
+
+// The last step of a run: closes every file still open (the last
+// energy-angle spectrum file, a 2-D distribution file without rows), then
+// renames the temporary file that wri971 wrote over the rerun file. A rename
+// that fails ends the run with the new state left in the temporary file.
+// Nothing happens to the rerun file when wri971 wrote none.
+void put_rerun_in_place();
+
+// For a run that fails before its last step: removes the temporary file
+// that wri971 wrote, so that the earlier rerun file stays as the run's state.
+void discard_rerun() noexcept;
 
 // Reads the rerun file fname on unit iunit when irea is not 0 and sets
 // nhdone. A file with another version tag prints its console line, leaves
