@@ -292,6 +292,12 @@ void in981() {
   // Statistics and the generator; a continued run takes the generator's
   // state from its rerun file instead.
   rd(u, 11, st.initc.ix0, st.initc.nh);
+  // Without damage accumulation nh is the number of histories of the run in
+  // all; a new run below 1 would follow one ion all the same (a continued
+  // run is held against its rerun file's count when that is read).
+  if (st.wrirea.irea == 0 && st.pvacl.ipvacl < 0 && st.initc.nh < 1)
+    refuse("11", "nh = " + num(st.initc.nh) +
+                     " is below 1: nh counts every history of the run, those of a rerun file included");
   if (st.wrirea.irea == 0) rmarin(st.initc.ix0);
 
   // Beam, motion, histograms, switches, potential, lattice, substrate.

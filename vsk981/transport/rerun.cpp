@@ -246,6 +246,13 @@ void rea971(std::int32_t& irea, std::int32_t& iunit, rec::Text<14>& fname, std::
     refuse("history count " + std::to_string(nhdone) + " leaves no room for the histories of this run (at most " +
                std::to_string(vsk::kMaxHistories) + " can be counted)", iunit, name);
   }
+  // nh counts every history of the run, those of the rerun file included: a
+  // run asked for no more than the file holds would follow one history and
+  // replace the earlier state with it.
+  if (st.latt.idef == 1 && nhdone >= st.initc.nh)
+    rec::fail("run input record 11: nh = " + std::to_string(st.initc.nh) + " is not above the " +
+              std::to_string(nhdone) + " histories of the rerun file " + name +
+              ": nh counts every history of the run, those of the rerun file included");
   records_after_count<R, Get>(iunit, name);
   rec::close(iunit);
 }
