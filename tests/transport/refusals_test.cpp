@@ -39,12 +39,14 @@ std::string joined(const std::vector<std::string>& lines) {
 }
 
 // Where the console stops: after the reader's first two lines, after the
-// stopping table, or after the heading of the history loop.
-enum class Stage { Reader, Table, Loop };
+// stopping table, after the heading of the history loop, or after the
+// heading and the rerun reader's line on a file of another version.
+enum class Stage { Reader, Table, Loop, Rerun };
 
 const std::string kReader = "          start in981\n          reading from input file     ";
 const std::string kTable = "          end sec971\n";
 const std::string kLoop = " status of calculation in %    particle histories\n";
+const std::string kIncompatible = "     !!incompatible Velmora-SKAD version: no rerun!!\n";
 
 // A progress line (10X,I5,15X,I10): blanks, a number in columns 11-15,
 // blanks, a number in columns 31-40.
@@ -114,6 +116,9 @@ class Refusals : public ::testing::Test {
         break;
       case Stage::Loop:
         EXPECT_TRUE(r.out.ends_with(kLoop)) << c.name << ":\n" << r.out;
+        break;
+      case Stage::Rerun:
+        EXPECT_TRUE(r.out.ends_with(kLoop + kIncompatible)) << c.name << ":\n" << r.out;
         break;
     }
     for (const auto& f : earlier_files(stem)) {
@@ -444,6 +449,38 @@ TEST_F(Refusals, HistoryCounts) {
              Stage::Loop};
       check(c, rerun);
     }
+  }
+}
+
+// A rerun file of another version, or cut inside its first line, ends the
+// run after the rerun reader's line, before the report or any other file of
+// the run is opened; so does one whose lines are out of their order (two
+// neighbouring lines exchanged: the lines 118 and 119 give the seed
+// ixf a count's digits and nback(1) the seed's).
+TEST_F(Refusals, ForeignAndDamagedRerunFiles) {
+  for (const char* stem : {"B10S", "BF2O"}) {
+    const std::string s = stem;
+    const std::string rerun = first_run_rerun_file(s, s == "B10S" ? 11 : 14);
+    std::vector<std::string> st = lines_of(rerun);
+    const Edits continued = {{3, "   14" + s + ".ST           1    1   10"},
+                             {s == "B10S" ? 11 : 14, " 147483647        30"}};
+    const std::string incompatible =
+        "incompatible rerun file: its version line is not \"version 98/1D (03/00)\", unit 14, file " + s + ".ST";
+    std::vector<std::string> other = st;
+    other[0] = "version 98/1D (03/01)       ";
+    check(Case{"another version line", stem, continued, incompatible, Stage::Rerun}, joined(other));
+    check(Case{"cut inside the first line", stem, continued, incompatible, Stage::Rerun}, "version 98/1D (03");
+    check(Case{"an empty first line", stem, continued, incompatible, Stage::Rerun}, "\n" + rerun);
+    std::vector<std::string> swapped = st;
+    std::swap(swapped[117], swapped[118]);
+    // I20 reads columns 1-20 of the counters' line, blanks left out: ncoll's digits, then nback(1)'s.
+    std::string ixf = st[118].substr(0, 20);
+    std::erase(ixf, ' ');
+    check(Case{"lines 118 and 119 exchanged", stem, continued,
+               "generator state off the sequence of the seed ixf = " + ixf +
+                   " (no number of draws below 1.09e+17 gives it), unit 14, file " + s + ".ST",
+               Stage::Loop},
+          joined(swapped));
   }
 }
 

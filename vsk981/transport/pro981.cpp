@@ -318,10 +318,6 @@ void pro981() {
   st.rand.ixf = st.initc.ix0;
   std::int32_t nhdone = 0;
   rea971(st.wrirea.irea, st.wrirea.iunrr, st.wrirea.fnrr, nhdone);
-  if (st.wrirea.irea == -1) {
-    rec::write(rec::kStdout, "(10X,'end pro981')");
-    return;
-  }
 
   // 13. Run-start values.
   for (int i = 1; i <= 400; ++i) {
