@@ -342,6 +342,7 @@ void pro981() {
   // 16. Counters and running sums.
   tb.minweight = 1.0 / ef::pow(2.0, double(st.split.nsplmx));
   lp.hist = nhdone;
+  lp.hist_halves = 2 * std::int64_t(lp.natom) * nhdone;
   lp.nhdone = nhdone;
   st.runsum.fcoll = st.countc.ncoll;
   for (int k = 1; k <= 3; ++k) st.runsum.floatib(k) = st.countc.nback(k);
