@@ -484,4 +484,22 @@ TEST_F(Refusals, ForeignAndDamagedRerunFiles) {
   }
 }
 
+// The reciprocal of the largest relative electronic loss per free path: the
+// report prints the loss itself, which a value not above 0 does not have.
+TEST_F(Refusals, LargestLossPerFreePath) {
+  const std::string why =
+      " is not above 0: it is the reciprocal of the largest relative electronic loss per free path, which the "
+      "report prints as ELVW";
+  const Case cases[] = {
+      {"elvw 0", "B10S", {{13, " 0.000E+00 0.000E+00 0.000E+00"}}, "run input record 13: elvw = 0" + why,
+       Stage::Reader},
+      {"elvw blank", "B10S", {{13, " 0.000E+00 0.000E+00"}}, "run input record 13: elvw = 0" + why, Stage::Reader},
+      {"elvw -0", "B10S", {{13, " 0.000E+00 0.000E+00-0.000E+00"}}, "run input record 13: elvw = -0" + why,
+       Stage::Reader},
+      {"elvw -1", "BF2O", {{16, " 0.000E+00 0.000E+00-0.100E+01"}}, "run input record 13: elvw = -1" + why,
+       Stage::Reader},
+  };
+  for (const Case& c : cases) check(c);
+}
+
 }  // namespace
