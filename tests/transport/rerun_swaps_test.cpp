@@ -320,7 +320,7 @@ TEST(RerunChecks, EachConditionRefusedWithItsValues) {
       {"vacancies without their recoils", m, 121, field(m.lines[121], 0, 15, e15(w.storc.storc(1, 1) + 1.0)),
        "storc(1, 1) = " + v(w.storc.storc(1, 1) + 1.0) + " vacancies and storc(1, 6) = " + v(w.storc.storc(1, 6)) +
            " recoils differ: every displacement books both alike"},
-      {"negative ionisation", m, 121, field(m.lines[121], 30, 15, e15(-1.0)), "storc(1, 3) = -1 below 0"},
+      {"a path length below 0", m, 123, field(m.lines[123], 15, 15, e15(-1.0)), "storc(1, 10) = -1 below 0"},
       {"stopped atoms of a second species", m, 122, field(m.lines[122], 45, 15, e15(2.0)),
        "storc(1, 8) = 2 for species 2, beyond the 1 species of the run"},
       {"a stopped atom without its path length", m, path_line, field(m.lines[path_line], 15, 15, e15(0.0)),

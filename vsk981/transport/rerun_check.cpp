@@ -126,8 +126,10 @@ class Checker {
       for (int c = 1; c <= 12; ++c) {
         const std::string at = idx("storc", {i, c});
         finite(at, sc(i, c));
-        // All but the damage energy, which takes the surface binding energies.
-        if (c != 2) not_negative(at, sc(i, c));
+        // Vacancies, recoils, stopped atoms and path lengths count atom
+        // weights; the energy columns may take a transfer or a surface
+        // binding energy below 0.
+        if (c == 1 || c >= 6) not_negative(at, sc(i, c));
       }
       if (sc(i, 1) != sc(i, 6))
         fail(idx("storc", {i, 1}) + " = " + v2s(sc(i, 1)) + " vacancies and " + idx("storc", {i, 6}) + " = " +
@@ -309,15 +311,17 @@ class Checker {
         const struct {
           const char* name;
           double v;
-        } cell[] = {{"vac2d", m1.vac2d(i, j)},
-                    {"nuc2d", m1.nuc2d(i, j)},
-                    {"ele2d", m1.ele2d(i, j)},
-                    {"rec2d", m2.rec2d(i, j)},
-                    {"par2d", m2.par2d(i, j)}};
+          bool atoms;  // vacancies, recoils and stopped ions count atom weights; the energy maps may take a
+                       // transfer below 0
+        } cell[] = {{"vac2d", m1.vac2d(i, j), true},
+                    {"nuc2d", m1.nuc2d(i, j), false},
+                    {"ele2d", m1.ele2d(i, j), false},
+                    {"rec2d", m2.rec2d(i, j), true},
+                    {"par2d", m2.par2d(i, j), true}};
         for (const auto& c : cell) {
           const std::string at = idx(c.name, {i, j});
           finite(at, c.v);
-          not_negative(at, c.v);
+          if (c.atoms) not_negative(at, c.v);
           if ((j == -32 || j == -31 || j == -1 || j == 0) && c.v != 0.0)
             fail(at + " = " + v2s(c.v) + " in a lateral interval that nothing fills (-32, -31, -1, 0)");
         }
