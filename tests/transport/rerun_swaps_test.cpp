@@ -337,6 +337,12 @@ TEST(RerunChecks, EachConditionRefusedWithItsValues) {
            }()) + " of the species (storc column 7 over nat) (its square is at most their product)"},
       {"moments of a second species", m, 109, field(m.lines[109], 0, 25, rec::format_e(3.0, 25, 18, 'D')),
        "sum(2, 1) = 3 for species 2, beyond the 1 species of the run"},
+      {"backscattered energy beyond the ions' own", m, 118, field(m.lines[118], 30, 12, rec::format_e(9.9e307, 12, 5)),
+       "eback(1) = " + v(9.9e307) + " eV, beyond the " + v((10000.0 + 2.8 + 2.8) * 13) +
+           " eV that the atoms of 2 nhdone + 1 = 13 ions can have brought"},
+      {"an energy deposit beyond the ions' own", m, 121, field(m.lines[121], 15, 15, e15(-2e6)),
+       "storc(1, 2) = " + v(-2e6) + " eV, beyond the " + v((10000.0 + 2.8 + 2.8) * 13) +
+           " eV that the atoms of 2 nhdone + 1 = 13 ions can have brought"},
       {"momentum of backscattered atoms", m, 120, field(m.lines[120], 54, 12, rec::format_e(1.0, 12, 5)),
        "pback = 1, a sum that no run fills (0)"},
       {"backscattered atoms without energy", m, 118,
@@ -349,7 +355,7 @@ TEST(RerunChecks, EachConditionRefusedWithItsValues) {
        "ncoll = 2147480000 weighted collisions, more than the 2 atoms that each of the icm = " + i2s(w.iterc.icm) +
            " scattering-angle calculations can add"},
       {"more atoms backscattered than histories", m, 118,
-       field(field(m.lines[118], 10, 10, "147483647"), 30, 12, rec::format_e(1e9, 12, 5)),
+       field(field(m.lines[118], 10, 10, "147483647"), 30, 12, rec::format_e(1e4, 12, 5)),
        v(stopped + (w.countc.ntrans + 147483647.0)) +
            " atoms stopped, backscattered or transmitted, more than the 13 atoms of the 2 nhdone + 1 = 13 ions that "
            "the nhdone = 6 histories can have started"},
@@ -364,10 +370,12 @@ TEST(RerunChecks, EachConditionRefusedWithItsValues) {
       {"dechanneling in an entrance cell of index 0", m, m.sec.dechmp, field(m.lines[m.sec.dechmp], 36, 6, "3."),
        "dechmp(1, 0, -6) = 3 in an entrance cell that no ion enters (an index 0)"},
       {"dechanneling by species without its entrance cell", whole, whole_dechf,
-       field(whole.lines[whole_dechf], 0, 15, e15(1000.0)),
+       field(whole.lines[whole_dechf], 0, 15, e15(by_cell + 4.0)),
        "dechanneling events at depth interval 1: " + v(by_cell) + " by entrance cell (dechmp), " +
-           v(1000.0 + ww.dechan.dechf(1, 2) + ww.dechan.dechf(1, 3)) +
+           v(by_cell + 4.0 + ww.dechan.dechf(1, 2) + ww.dechan.dechf(1, 3)) +
            " by species (dechf); every event is booked in both"},
+      {"more dechanneled atoms than histories", m, dechf, field(m.lines[dechf], 0, 15, e15(1000.0)),
+       "dechf(1, 1) = 1000 atoms, more than the 13 atoms of 2 nhdone + 1 = 13 ions"},
       {"a channeled count below 0", m, chan + 7, field(m.lines[chan + 7], 42, 6, "-2"), "chan(1, 1, 1) = -2 below 0"},
       {"a channeled count in an entrance cell of index 0", m, chan + 6, field(m.lines[chan + 6], 0, 6, "4"),
        "chan(-6, 0, 1) = 4 in an entrance cell that no ion enters (an index 0)"},

@@ -69,6 +69,12 @@ class Checker {
       most_atoms_ = std::max(most_atoms_, st_.initc.nat(k));
     }
     started_ = static_cast<double>(natom_) * (2.0 * nhdone_ + 1.0);
+    // No atom has more than the largest initial energy of a species; at a
+    // face it leaves or stops at, the surface binding energy is booked once
+    // more (of either sign).
+    double e0 = 0.0;
+    for (int k = 1; k <= nspec_; ++k) e0 = std::max(e0, st_.initc.e0(k));
+    brought_ = (e0 + std::fabs(st_.surfc.es1) + std::fabs(st_.surfc.es2)) * started_;
   }
 
   void run() {
@@ -92,6 +98,12 @@ class Checker {
   }
   void not_negative(const std::string& what, double v) const {
     if (!(v >= 0.0)) fail(what + " = " + v2s(v) + " below 0");
+  }
+  // An energy booked by the atoms of the chain: no more than they brought.
+  void energy_within(const std::string& what, double v) const {
+    if (std::fabs(v) > brought_ * (1.0 + kRounded))
+      fail(what + " = " + v2s(v) + " eV, beyond the " + v2s(brought_) + " eV that the atoms of 2 nhdone + 1 = " +
+           i2s(2LL * nhdone_ + 1) + " ions can have brought");
   }
   void beyond_species(const std::string& what, double v, int k) const {
     if (v != 0.0)
@@ -130,6 +142,7 @@ class Checker {
         // weights; the energy columns may take a transfer or a surface
         // binding energy below 0.
         if (c == 1 || c >= 6) not_negative(at, sc(i, c));
+        if (c >= 2 && c <= 5) energy_within(at, sc(i, c));
       }
       if (sc(i, 1) != sc(i, 6))
         fail(idx("storc", {i, 1}) + " = " + v2s(sc(i, 1)) + " vacancies and " + idx("storc", {i, 6}) + " = " +
@@ -201,6 +214,7 @@ class Checker {
       if (!(std::isfinite(e) && e >= 0.0)) fail(what + " = " + v2s(e) + ", not a finite energy of at least 0");
     };
     energy("etrans", cc.etrans);
+    energy_within("etrans", cc.etrans);
     if (cc.pback != 0.0) fail("pback = " + v2s(cc.pback) + ", a sum that no run fills (0)");
     if (cc.ptrans != 0.0) fail("ptrans = " + v2s(cc.ptrans) + ", a sum that no run fills (0)");
     // An atom leaves the target with an energy above 0.
@@ -211,6 +225,7 @@ class Checker {
       const std::string nb = idx("nback", {k}), eb = idx("eback", {k});
       if (cc.nback(k) < 0) fail(nb + " = " + i2s(cc.nback(k)) + " below 0");
       energy(eb, cc.eback(k));
+      energy_within(eb, cc.eback(k));
       if (k > nspec_) {
         beyond_species(nb, cc.nback(k), k);
         beyond_species(eb, cc.eback(k), k);
@@ -261,6 +276,9 @@ class Checker {
         finite(at, df(i, k));
         not_negative(at, df(i, k));
         if (k > nspec_) beyond_species(at, df(i, k), k);
+        if (df(i, k) > started_ * (1.0 + kRounded))
+          fail(at + " = " + v2s(df(i, k)) + " atoms, more than the " + v2s(started_) + " atoms of 2 nhdone + 1 = " +
+               i2s(2LL * nhdone_ + 1) + " ions");
         by_species += df(i, k);
       }
       for (int uj = -6; uj <= 6; ++uj)
@@ -322,6 +340,7 @@ class Checker {
           const std::string at = idx(c.name, {i, j});
           finite(at, c.v);
           if (c.atoms) not_negative(at, c.v);
+          if (!c.atoms) energy_within(at, c.v);
           if ((j == -32 || j == -31 || j == -1 || j == 0) && c.v != 0.0)
             fail(at + " = " + v2s(c.v) + " in a lateral interval that nothing fills (-32, -31, -1, 0)");
         }
@@ -437,7 +456,8 @@ class Checker {
   int nspec_ = 1;
   int natom_ = 0;
   int most_atoms_ = 0;
-  double started_ = 0.0;
+  double started_ = 0.0;  // atoms that the chain can have started
+  double brought_ = 0.0;  // energy they can have brought, eV
   double stopped_[rs::kMaxSpecies + 1] = {};
   double stopped_all_ = 0.0;
 };
