@@ -130,11 +130,35 @@ Bits times_x(Bits a) {
   return r;
 }
 
+// a times x^4: the four bits pushed beyond x^96 come back as x^64 + 1 times
+// their power below.
+Bits times_x4(const Bits& a) {
+  Bits r{a.lo << 4, (a.hi << 4) | (a.lo >> 60)};
+  const std::uint64_t over = r.hi >> 33;
+  r.hi &= (std::uint64_t(1) << 33) - 1;
+  r.hi ^= over;
+  r.lo ^= over;
+  return r;
+}
+
+// a times b, four bits of b at a time.
 Bits mul(const Bits& a, const Bits& b) {
-  Bits acc;
-  for (int i = kLag - 1; i >= 0; --i) {
-    acc = times_x(acc);
-    if (b.bit(i)) acc ^= a;
+  Bits t[16];  // a times each polynomial of degree below 4
+  t[1] = a;
+  for (int k = 2; k < 16; k += 2) {
+    t[k] = times_x(t[k / 2]);
+    t[k + 1] = t[k];
+    t[k + 1] ^= a;
+  }
+  // Bits i to i + 3 of b.
+  auto nibble = [&b](int i) {
+    const std::uint64_t v = i >= 64 ? b.hi >> (i - 64) : (b.lo >> i) | (i > 60 ? b.hi << (64 - i) : 0);
+    return static_cast<int>(v & 15);
+  };
+  Bits acc = t[b.bit(96) ? 1 : 0];
+  for (int i = 92; i >= 0; i -= 4) {  // bit 96 alone, then four bits at a time from the top
+    acc = times_x4(acc);
+    acc ^= t[nibble(i)];
   }
   return acc;
 }

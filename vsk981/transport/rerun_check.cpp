@@ -45,15 +45,28 @@ constexpr std::int32_t kFull = 32767;  // a marker counter stays here
 
 std::string i2s(long long v) { return std::to_string(v); }
 std::string v2s(double v) { return rerun_value(v); }
-std::string idx(const char* name, std::initializer_list<int> at) {
-  std::string s = std::string(name) + "(";
-  bool first = true;
-  for (int i : at) {
-    s += (first ? "" : ", ") + i2s(i);
-    first = false;
+// The name of a value with its indices, "storc(12, 3)", formed only for a
+// message (the checks pass over some hundred thousand values).
+class At {
+ public:
+  At(const char* name, std::initializer_list<int> at) : name_(name) {
+    for (int i : at) at_[n_++] = i;
   }
-  return s + ")";
-}
+  std::string str() const {
+    std::string s = std::string(name_) + "(";
+    for (int k = 0; k < n_; ++k) s += (k != 0 ? ", " : "") + i2s(at_[k]);
+    return s + ")";
+  }
+
+ private:
+  const char* name_;
+  int at_[4] = {};
+  int n_ = 0;
+};
+
+std::string text(const std::string& s) { return s; }
+std::string text(const At& a) { return a.str(); }
+std::string idx(const char* name, std::initializer_list<int> at) { return At(name, at).str(); }
 
 bool close_to(double a, double b, double margin) {
   return std::fabs(a - b) <= margin * std::max(std::fabs(a), std::fabs(b));
@@ -93,21 +106,26 @@ class Checker {
  private:
   [[noreturn]] void fail(const std::string& condition) const { refuse_rerun(condition, unit_, name_); }
 
-  void finite(const std::string& what, double v) const {
-    if (!std::isfinite(v)) fail(what + " = " + v2s(v) + ", not a finite value");
+  template <class Name>
+  void finite(const Name& what, double v) const {
+    if (!std::isfinite(v)) fail(text(what) + " = " + v2s(v) + ", not a finite value");
   }
-  void not_negative(const std::string& what, double v) const {
-    if (!(v >= 0.0)) fail(what + " = " + v2s(v) + " below 0");
+  template <class Name>
+  void not_negative(const Name& what, double v) const {
+    if (!(v >= 0.0)) fail(text(what) + " = " + v2s(v) + " below 0");
   }
   // An energy booked by the atoms of the chain: no more than they brought.
-  void energy_within(const std::string& what, double v) const {
+  template <class Name>
+  void energy_within(const Name& what, double v) const {
     if (std::fabs(v) > brought_ * (1.0 + kRounded))
-      fail(what + " = " + v2s(v) + " eV, beyond the " + v2s(brought_) + " eV that the atoms of 2 nhdone + 1 = " +
+      fail(text(what) + " = " + v2s(v) + " eV, beyond the " + v2s(brought_) + " eV that the atoms of 2 nhdone + 1 = " +
            i2s(2LL * nhdone_ + 1) + " ions can have brought");
   }
-  void beyond_species(const std::string& what, double v, int k) const {
+  template <class Name>
+  void beyond_species(const Name& what, double v, int k) const {
     if (v != 0.0)
-      fail(what + " = " + v2s(v) + " for species " + i2s(k) + ", beyond the " + i2s(nspec_) + " species of the run");
+      fail(text(what) + " = " + v2s(v) + " for species " + i2s(k) + ", beyond the " + i2s(nspec_) +
+           " species of the run");
   }
 
   // Records 2 to 4 with record 8: the state of the generator seeded with ixf
@@ -136,7 +154,7 @@ class Checker {
     const auto& sc = st_.storc.storc;
     for (int i = 1; i <= rs::kDepthBins; ++i) {
       for (int c = 1; c <= 12; ++c) {
-        const std::string at = idx("storc", {i, c});
+        const At at("storc", {i, c});
         finite(at, sc(i, c));
         // Vacancies, recoils, stopped atoms and path lengths count atom
         // weights; the energy columns may take a transfer or a surface
@@ -148,8 +166,8 @@ class Checker {
         fail(idx("storc", {i, 1}) + " = " + v2s(sc(i, 1)) + " vacancies and " + idx("storc", {i, 6}) + " = " +
              v2s(sc(i, 6)) + " recoils differ: every displacement books both alike");
       for (int k = nspec_ + 1; k <= rs::kMaxSpecies; ++k) {
-        beyond_species(idx("storc", {i, 6 + k}), sc(i, 6 + k), k);
-        beyond_species(idx("storc", {i, 9 + k}), sc(i, 9 + k), k);
+        beyond_species(At("storc", {i, 6 + k}), sc(i, 6 + k), k);
+        beyond_species(At("storc", {i, 9 + k}), sc(i, 9 + k), k);
       }
     }
     for (int k = 1; k <= nspec_; ++k) {
@@ -173,9 +191,9 @@ class Checker {
   void moment_sums() const {
     const auto& sm = st_.sum.sum;
     for (int k = 1; k <= rs::kMaxSpecies; ++k) {
-      for (int m = 1; m <= 10; ++m) finite(idx("sum", {k, m}), sm(k, m));
+      for (int m = 1; m <= 10; ++m) finite(At("sum", {k, m}), sm(k, m));
       if (k > nspec_) {
-        for (int m = 1; m <= 10; ++m) beyond_species(idx("sum", {k, m}), sm(k, m), k);
+        for (int m = 1; m <= 10; ++m) beyond_species(At("sum", {k, m}), sm(k, m), k);
         continue;
       }
       for (int m : {2, 4, 5, 7, 8, 10})
@@ -272,23 +290,23 @@ class Checker {
     for (int i = 1; i <= rs::kDepthBins; ++i) {
       double by_species = 0.0, by_cell = 0.0;
       for (int k = 1; k <= rs::kMaxSpecies; ++k) {
-        const std::string at = idx("dechf", {i, k});
+        const At at("dechf", {i, k});
         finite(at, df(i, k));
         not_negative(at, df(i, k));
         if (k > nspec_) beyond_species(at, df(i, k), k);
         if (df(i, k) > started_ * (1.0 + kRounded))
-          fail(at + " = " + v2s(df(i, k)) + " atoms, more than the " + v2s(started_) + " atoms of 2 nhdone + 1 = " +
+          fail(at.str() + " = " + v2s(df(i, k)) + " atoms, more than the " + v2s(started_) + " atoms of 2 nhdone + 1 = " +
                i2s(2LL * nhdone_ + 1) + " ions");
         by_species += df(i, k);
       }
       for (int uj = -6; uj <= 6; ++uj)
         for (int ui = -6; ui <= 6; ++ui) {
-          const std::string at = idx("dechmp", {i, ui, uj});
+          const At at("dechmp", {i, ui, uj});
           const double v = dm(i, ui, uj);
           finite(at, v);
           not_negative(at, v);
           if ((ui == 0 || uj == 0) && v != 0.0)
-            fail(at + " = " + v2s(v) + " in an entrance cell that no ion enters (an index 0)");
+            fail(at.str() + " = " + v2s(v) + " in an entrance cell that no ion enters (an index 0)");
           by_cell += v;
         }
       // dechmp keeps whole numbers only: with weights of 1 (no splitting, no
@@ -337,12 +355,12 @@ class Checker {
                     {"rec2d", m2.rec2d(i, j), true},
                     {"par2d", m2.par2d(i, j), true}};
         for (const auto& c : cell) {
-          const std::string at = idx(c.name, {i, j});
+          const At at(c.name, {i, j});
           finite(at, c.v);
           if (c.atoms) not_negative(at, c.v);
           if (!c.atoms) energy_within(at, c.v);
           if ((j == -32 || j == -31 || j == -1 || j == 0) && c.v != 0.0)
-            fail(at + " = " + v2s(c.v) + " in a lateral interval that nothing fills (-32, -31, -1, 0)");
+            fail(at.str() + " = " + v2s(c.v) + " in a lateral interval that nothing fills (-32, -31, -1, 0)");
         }
         if (m1.vac2d(i, j) != m2.rec2d(i, j))
           fail(idx("vac2d", {i, j}) + " = " + v2s(m1.vac2d(i, j)) + " vacancies and " + idx("rec2d", {i, j}) + " = " +
@@ -441,7 +459,7 @@ class Checker {
   // Record 20: the vacancy and the interstitial profile are booked alike.
   void damage_profile() const {
     const auto& s1 = st_.storc1.storc1;
-    for (int i = 1; i <= 2 * rs::kDepthBins; ++i) finite(idx("storc1", {i}), s1(i));
+    for (int i = 1; i <= 2 * rs::kDepthBins; ++i) finite(At("storc1", {i}), s1(i));
     for (int i = 1; i <= rs::kDepthBins; ++i)
       if (s1(i) != s1(rs::kDepthBins + i))
         fail(idx("storc1", {i}) + " = " + v2s(s1(i)) + " and " + idx("storc1", {rs::kDepthBins + i}) + " = " +
