@@ -19,6 +19,7 @@
 
 #include "../support/child.h"
 #include "../support/scratch.h"
+#include "textfiles.h"
 #include "records/records.h"
 #include "support.h"
 #include "vsk981/setup/in981.h"
@@ -28,23 +29,8 @@
 
 namespace {
 
-std::vector<std::string> split_lines(const std::string& s) {
-  std::vector<std::string> v;
-  std::size_t a = 0;
-  while (a < s.size()) {
-    std::size_t b = s.find('\n', a);
-    if (b == std::string::npos) b = s.size();
-    v.push_back(s.substr(a, b - a));
-    a = b + 1;
-  }
-  return v;
-}
-
-std::string joined(const std::vector<std::string>& v) {
-  std::string s;
-  for (const auto& l : v) s += l + "\n";
-  return s;
-}
+using vsktest::joined;
+using vsktest::split_lines;
 
 // A progress line (10X,I5,15X,I10).
 std::string progress_line(int percent, int histories) {

@@ -13,33 +13,14 @@
 
 #include "../support/child.h"
 #include "../support/scratch.h"
+#include "textfiles.h"
 #include "records/records.h"
 
 namespace {
 
-std::vector<std::string> split_lines(const std::string& s) {
-  std::vector<std::string> v;
-  std::size_t a = 0;
-  while (a < s.size()) {
-    std::size_t b = s.find('\n', a);
-    if (b == std::string::npos) b = s.size();
-    v.push_back(s.substr(a, b - a));
-    a = b + 1;
-  }
-  return v;
-}
-
-std::string joined(const std::vector<std::string>& v) {
-  std::string s;
-  for (const auto& l : v) s += l + "\n";
-  return s;
-}
-
-std::string with_field(std::string line, std::size_t start, std::size_t w, const std::string& v) {
-  if (line.size() < start + w) line.resize(start + w, ' ');
-  line.replace(start, w, std::string(w - v.size(), ' ') + v);
-  return line;
-}
+using vsktest::joined;
+using vsktest::split_lines;
+using vsktest::with_field;
 
 struct Chain {
   const char* name;
