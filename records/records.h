@@ -66,9 +66,15 @@ struct Text {
 
 // ---------------------------------------------------------------------------
 // Errors.
+// A text with its control characters but the line end (a NUL byte or a tab in
+// a file name, say) shown as \xNN, so that the message names what it names
+// visibly and is not cut at a NUL.
+std::string visible(std::string_view text);
+
+// An error; its message is kept visible().
 class Error : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit Error(const std::string& message) : std::runtime_error(visible(message)) {}
 };
 
 // Throws rec::Error with the message as given (for a program's own refusals

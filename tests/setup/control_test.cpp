@@ -80,4 +80,14 @@ TEST(Simulator, StopsOnABadControlLineBeforeAnyConsoleLine) {
   }
 }
 
+// A NUL byte in the name of the control line names no file; the message
+// shows it, and the name after it, as the control line has them.
+TEST(Simulator, NamesARunInputFileWithANulByteVisibly) {
+  const std::string control("    7B10S\0DAT     \n", 19);
+  auto r = vsktest::run_program(VSK981_PROGRAM, control);
+  EXPECT_EQ(r.status, rec::kFailureStatus);
+  EXPECT_EQ(r.err, "file not found, unit 7, file B10S\\x00DAT\n");
+  EXPECT_EQ(r.out, "");
+}
+
 }  // namespace

@@ -366,6 +366,8 @@ TEST(DamageRuns, ContinuedRunAveragesWithTheEarlierProfile) {
   const rs::Arr<double, 1, 400> ivac0 = lp.IVAC0;
   rs::reset();
   rs::state().iz.iz = after.iz.iz;
+  rs::state().initc = after.initc;  // the run's ion, against which the file's counts are read
+  rs::state().latt.idef = after.latt.idef;
   std::int32_t irea = 1, unit = 14, nhdone = 0;
   rec::Text<14> fn;
   fn.assign(name);

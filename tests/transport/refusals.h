@@ -16,36 +16,23 @@
 
 #include "../support/child.h"
 #include "../support/scratch.h"
+#include "textfiles.h"
 
 namespace vsktest {
 
 inline const std::string kFixtures = std::string(VSK_SOURCE_DIR) + "/tests/fixtures/";
 
-inline std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> v;
-  std::size_t a = 0;
-  while (a < text.size()) {
-    std::size_t b = text.find('\n', a);
-    if (b == std::string::npos) b = text.size();
-    v.push_back(text.substr(a, b - a));
-    a = b + 1;
-  }
-  return v;
-}
-
-inline std::string joined(const std::vector<std::string>& lines) {
-  std::string s;
-  for (const auto& l : lines) s += l + "\n";
-  return s;
-}
+inline std::vector<std::string> lines_of(const std::string& text) { return split_lines(text); }
 
 // Where the console stops: after the reader's first two lines, after the
-// stopping table, or after the heading of the history loop.
-enum class Stage { Reader, Table, Loop };
+// stopping table, after the heading of the history loop, or after the
+// heading and the rerun reader's line on a file of another version.
+enum class Stage { Reader, Table, Loop, Rerun };
 
 inline const std::string kReader = "          start in981\n          reading from input file     ";
 inline const std::string kTable = "          end sec971\n";
 inline const std::string kLoop = " status of calculation in %    particle histories\n";
+inline const std::string kIncompatible = "     !!incompatible Velmora-SKAD version: no rerun!!\n";
 
 // A progress line (10X,I5,15X,I10): blanks, a number in columns 11-15,
 // blanks, a number in columns 31-40.
@@ -112,6 +99,9 @@ class Refusals : public ::testing::Test {
         break;
       case Stage::Loop:
         EXPECT_TRUE(r.out.ends_with(kLoop)) << c.name << ":\n" << r.out;
+        break;
+      case Stage::Rerun:
+        EXPECT_TRUE(r.out.ends_with(kLoop + kIncompatible)) << c.name << ":\n" << r.out;
         break;
     }
     for (const auto& f : earlier_files(stem)) {

@@ -298,4 +298,106 @@ TEST_F(Refusals, DamagedRerunFile) {
   }
 }
 
+// The rerun file of a first run of 20 histories of fixture stem (B10S or
+// BF2O), with record 11 (line n11 of its run input file) set to nh.
+std::string first_run_rerun_file(const std::string& stem, int n11) {
+  for (const auto& e : std::filesystem::directory_iterator(".")) std::filesystem::remove_all(e.path());
+  std::vector<std::string> dat = lines_of(vsktest::slurp(kFixtures + stem + ".DAT"));
+  dat.at(static_cast<std::size_t>(n11 - 1)) = " 147483647        20";
+  vsktest::spit(stem + ".DAT", joined(dat));
+  const auto first = vsktest::run_program(VSK981_PROGRAM, vsktest::slurp(kFixtures + stem + ".IN"));
+  EXPECT_EQ(first.status, 0) << first.err;
+  return vsktest::slurp(stem + ".ST");
+}
+
+// nh counts every history of a run, those of its rerun file included:
+// below 1 in a new run, or not above the rerun file's count in a continued
+// one, the run would follow one ion and replace the earlier state with it.
+// With damage accumulation the run follows ndose x nhh histories and nh is
+// not read for them.
+TEST_F(Refusals, HistoryCounts) {
+  const std::string counts = ": nh counts every history of the run, those of a rerun file included";
+  const Case fresh[] = {
+      {"nh 0", "B10S", {{11, " 147483647         0"}}, "run input record 11: nh = 0 is below 1" + counts,
+       Stage::Reader},
+      {"nh -1", "B10S", {{11, " 147483647        -1"}}, "run input record 11: nh = -1 is below 1" + counts,
+       Stage::Reader},
+      {"nh -999999999", "B10S", {{11, " 147483647-999999999"}},
+       "run input record 11: nh = -999999999 is below 1" + counts, Stage::Reader},
+      {"nh 0 of a molecule", "BF2O", {{14, " 147483647         0"}}, "run input record 11: nh = 0 is below 1" + counts,
+       Stage::Reader},
+  };
+  for (const Case& c : fresh) check(c);
+
+  struct Continued {
+    const char* stem;
+    int n3, n11;  // lines of records 3 and 11
+    const char* r3;
+  };
+  for (const Continued& f : {Continued{"B10S", 3, 11, "   14B10S.ST           1    1   10"},
+                             Continued{"BF2O", 3, 14, "   14BF2O.ST           1    1   10"}}) {
+    const std::string rerun = first_run_rerun_file(f.stem, f.n11);
+    const std::string file = std::string(f.stem) + ".ST";
+    for (const char* nh : {"        20", "        10", "         0", "-999999999"}) {
+      const std::string value = std::to_string(std::stoi(nh));
+      Case c{"continued with nh = the histories of the rerun file or fewer", f.stem,
+             {{f.n3, f.r3}, {f.n11, std::string(" 147483647") + nh}},
+             "run input record 11: nh = " + value + " is not above the 20 histories of the rerun file " + file +
+                 ": nh counts every history of the run, those of the rerun file included",
+             Stage::Loop};
+      check(c, rerun);
+    }
+  }
+}
+
+// A rerun file of another version, or cut inside its first line, ends the
+// run after the rerun reader's line, before the report or any other file of
+// the run is opened; so does one whose lines are out of their order (two
+// neighbouring lines exchanged: the lines 118 and 119 give the seed
+// ixf a count's digits and nback(1) the seed's).
+TEST_F(Refusals, ForeignAndDamagedRerunFiles) {
+  for (const char* stem : {"B10S", "BF2O"}) {
+    const std::string s = stem;
+    const std::string rerun = first_run_rerun_file(s, s == "B10S" ? 11 : 14);
+    std::vector<std::string> st = lines_of(rerun);
+    const Edits continued = {{3, "   14" + s + ".ST           1    1   10"},
+                             {s == "B10S" ? 11 : 14, " 147483647        30"}};
+    const std::string incompatible =
+        "incompatible rerun file: its version line is not \"version 98/1D (03/00)\", unit 14, file " + s + ".ST";
+    std::vector<std::string> other = st;
+    other[0] = "version 98/1D (03/01)       ";
+    check(Case{"another version line", stem, continued, incompatible, Stage::Rerun}, joined(other));
+    check(Case{"cut inside the first line", stem, continued, incompatible, Stage::Rerun}, "version 98/1D (03");
+    check(Case{"an empty first line", stem, continued, incompatible, Stage::Rerun}, "\n" + rerun);
+    std::vector<std::string> swapped = st;
+    std::swap(swapped[117], swapped[118]);
+    // I20 reads columns 1-20 of the counters' line, blanks left out: ncoll's digits, then nback(1)'s.
+    std::string ixf = st[118].substr(0, 20);
+    std::erase(ixf, ' ');
+    check(Case{"lines 118 and 119 exchanged", stem, continued,
+               "generator state off the sequence of the seed ixf = " + ixf +
+                   " (no number of draws below 1.09e+17 gives it), unit 14, file " + s + ".ST",
+               Stage::Loop},
+          joined(swapped));
+  }
+}
+
+// The reciprocal of the largest relative electronic loss per free path: the
+// report prints the loss itself, which a value not above 0 does not have.
+TEST_F(Refusals, LargestLossPerFreePath) {
+  const std::string why =
+      " is not above 0: it is the reciprocal of the largest relative electronic loss per free path, which the "
+      "report prints as ELVW";
+  const Case cases[] = {
+      {"elvw 0", "B10S", {{13, " 0.000E+00 0.000E+00 0.000E+00"}}, "run input record 13: elvw = 0" + why,
+       Stage::Reader},
+      {"elvw blank", "B10S", {{13, " 0.000E+00 0.000E+00"}}, "run input record 13: elvw = 0" + why, Stage::Reader},
+      {"elvw -0", "B10S", {{13, " 0.000E+00 0.000E+00-0.000E+00"}}, "run input record 13: elvw = -0" + why,
+       Stage::Reader},
+      {"elvw -1", "BF2O", {{16, " 0.000E+00 0.000E+00-0.100E+01"}}, "run input record 13: elvw = -1" + why,
+       Stage::Reader},
+  };
+  for (const Case& c : cases) check(c);
+}
+
 }  // namespace

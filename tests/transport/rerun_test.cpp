@@ -127,7 +127,7 @@ TEST_F(Rerun, RoundTripOfEverySection) {
   st.optc.iprint = 1;
   st.optc.imark = 2;
   std::int32_t irea = 1, got = 0;
-  tr::rea971(irea, unit, name, got);
+  tr::read_rerun_file(irea, unit, name, got);  // the records alone: fill() is no state a run leaves
   EXPECT_EQ(irea, 1);
   EXPECT_EQ(got, 4321);
   // Exact: the generator state (multiples of 2^-24 with 73 digits), the
@@ -254,26 +254,38 @@ TEST_F(Rerun, ShortenedTagIsAcceptedAnotherIsRefused) {
   vsktest::spit(name_.c_str(), s);
   rs::reset();
   std::int32_t irea = 1, got = 0;
-  tr::rea971(irea, unit, name, got);
+  tr::read_rerun_file(irea, unit, name, got);
   EXPECT_EQ(irea, 1);
   EXPECT_EQ(got, 17);
 
-  // Another tag: the console line, irea = -1, nothing read.
-  l[0] = "version 98/1D (03/01)";
-  s.clear();
-  for (const auto& x : l) s += x + "\n";
-  vsktest::spit(name_.c_str(), s);
-  rs::reset();
-  const auto r = vsktest::run_in_child([&] {
-    std::int32_t irea = 1, unit = 14, got = 0;
-    rec::Text<14> name(name_.c_str());
-    tr::rea971(irea, unit, name, got);
-    rec::flush(rec::kStdout);
-    const bool untouched = rs::state().raset1 == rs::Raset1{} && got == 0 && !rec::is_open(14);
-    return irea == -1 && untouched ? 0 : 1;
-  });
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "     !!incompatible Velmora-SKAD version: no rerun!!\n");
+  // Another tag, or the file cut inside its first line: the console line,
+  // then the refusal with unit and file; nothing of the file is read.
+  for (const char* tag : {"version 98/1D (03/01)", "version 98/1D (0", "v"}) {
+    l[0] = tag;
+    s.clear();
+    for (const auto& x : l) s += x + "\n";
+    if (std::string(tag) == "version 98/1D (0") s = tag;  // no line end
+    vsktest::spit(name_.c_str(), s);
+    rs::reset();
+    const auto r = vsktest::run_in_child([&] {
+      std::int32_t irea = 1, unit = 14, got = 0;
+      rec::Text<14> name(name_.c_str());
+      try {
+        tr::rea971(irea, unit, name, got);
+      } catch (const rec::Error& e) {
+        rec::flush(rec::kStdout);
+        std::fputs(e.what(), stderr);
+        const bool untouched = rs::state().raset1 == rs::Raset1{} && got == 0 && !rec::is_open(14);
+        return untouched ? 0 : 2;
+      }
+      return 3;
+    });
+    EXPECT_EQ(r.status, 0) << tag;
+    EXPECT_EQ(r.out, "     !!incompatible Velmora-SKAD version: no rerun!!\n") << tag;
+    EXPECT_EQ(r.err, "incompatible rerun file: its version line is not \"version 98/1D (03/00)\", unit 14, file " +
+                         name_)
+        << tag;
+  }
 }
 
 // A rerun file saved with CR LF line ends and its trailing blanks trimmed
@@ -297,7 +309,7 @@ TEST_F(Rerun, CrLfLineEndsReadAsWritten) {
   st.optc.iprint = 1;
   st.optc.imark = 2;
   std::int32_t irea = 1, got = 0;
-  tr::rea971(irea, unit, name, got);
+  tr::read_rerun_file(irea, unit, name, got);
   EXPECT_EQ(irea, 1);
   EXPECT_EQ(got, 4321);
   EXPECT_EQ(st.raset1, before.raset1);

@@ -310,14 +310,21 @@ TEST(Rerun, IncompatibleFileRunsNoHistory) {
   vsktest::spit(name, "version 97/1D (01/99)\n");
   st.wrirea.irea = 1;
   st.wrirea.iwri = 1;
-  const std::string out = run();
+  std::string message;
+  const std::string out = vsktest::captured([&] {
+    try {
+      tr::pro981();
+    } catch (const rec::Error& e) {
+      message = e.what();
+    }
+  });
   EXPECT_EQ(out,
             "          start pro981\n"
             " status of calculation in %    particle histories\n"
-            "     !!incompatible Velmora-SKAD version: no rerun!!\n"
-            "          end pro981\n");
-  EXPECT_EQ(st.wrirea.irea, -1);
+            "     !!incompatible Velmora-SKAD version: no rerun!!\n");
+  EXPECT_EQ(message, "incompatible rerun file: its version line is not \"version 98/1D (03/00)\", unit 14, file " + name);
   EXPECT_EQ(st.iterc.icm, 0);
+  EXPECT_FALSE(rec::is_open(14));
   EXPECT_EQ(vsktest::slurp(name), "version 97/1D (01/99)\n");  // not overwritten
   std::remove(name.c_str());
 }

@@ -350,6 +350,12 @@ void in981() {
   // Statistics and the generator; a continued run takes the generator's
   // state from its rerun file instead.
   rd(u, 11, st.initc.ix0, st.initc.nh);
+  // Without damage accumulation nh is the number of histories of the run in
+  // all; a new run below 1 would follow one ion all the same (a continued
+  // run is held against its rerun file's count when that is read).
+  if (st.wrirea.irea == 0 && st.pvacl.ipvacl < 0 && st.initc.nh < 1)
+    refuse("11", "nh = " + num(st.initc.nh) +
+                     " is below 1: nh counts every history of the run, those of a rerun file included");
   if (st.wrirea.irea == 0) rmarin(st.initc.ix0);
 
   // Beam, motion, histograms, switches, potential, lattice, substrate.
@@ -360,6 +366,13 @@ void in981() {
     if (!std::isfinite(v * st.pi.pi / 180.0))
       refuse("12", std::string(name) + " = " + num(v) + " degrees is beyond the range of the reals in radians");
   rd(u, 13, st.projc.tmin, st.projc.chi2w, st.projc.elvw);
+  // elvw is the reciprocal of the largest relative electronic loss accepted
+  // per free path, a loss above 0; the report prints that loss, 1/elvw (0
+  // would print as Inf, -0 as -Inf).
+  if (!(st.projc.elvw > 0.0))
+    refuse("13", "elvw = " + num(st.projc.elvw) +
+                     " is not above 0: it is the reciprocal of the largest relative electronic loss per free path, "
+                     "which the report prints as ELVW");
   rd(u, 14, st.projc.ec1, st.projc.xc1, st.projc.yc1, st.projc.zc1, st.projc.fproj);
   rd(u, 15, st.cwidth.cw, st.cwidth.cwh, st.cwidth.cwsc, st.cwidth.cwhsc);
   check_positive("15", "cw", st.cwidth.cw, "a depth interval width");

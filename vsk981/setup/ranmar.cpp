@@ -2,7 +2,9 @@
 
 namespace vsk {
 
-void rmarin(std::int32_t ijkl) {
+void rmarin(std::int32_t ijkl) { rmarin(ijkl, rs::state().raset1); }
+
+void rmarin(std::int32_t ijkl, rs::Raset1& g) {
   // Two seeds of the published generator from one integer; integer division
   // and remainder truncate towards zero, as everywhere.
   const std::int32_t ij = ijkl / 30082;
@@ -12,7 +14,6 @@ void rmarin(std::int32_t ijkl) {
   std::int32_t k = (kl / 169) % 178 + 1;
   std::int32_t l = kl % 169;
 
-  rs::Raset1& g = rs::state().raset1;
   for (int n = 1; n <= 97; ++n) {
     double s = 0.0;
     double t = 0.5;

@@ -16,6 +16,9 @@ namespace vsk {
 // state from its rerun file instead).
 void rmarin(std::int32_t ijkl);
 
+// The same seeding into the state g (the run state is left alone).
+void rmarin(std::int32_t ijkl, rs::Raset1& g);
+
 // One step of the sequence on a lag table u (u[i - 1] is u(i)), its two lag
 // indices and its carry, the carry counted in units of unit: in reals
 // (unit 1) or in whole multiples of 2^-24. The wrap-arounds are selections

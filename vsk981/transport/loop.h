@@ -32,6 +32,7 @@ struct Loop {
   std::int32_t ai = 0;       // species of the current trajectory (nspec before the first primary)
   std::int32_t natom = 0;    // atoms of one ion, nat(1) + ... + nat(nspec)
   double hist = 0.0;         // weighted history counter: + WGHT*nat(ai)/natom per primary
+  std::int64_t hist_halves = 0;  // the same counter exactly, in halves of an ion's atoms: + 2*WGHT*nat(ai)
   std::int32_t nhdone = 0;   // its integer part, the number of histories done
   std::int32_t lastpct = 0;  // the last per-cent value of the progress lines
   std::int32_t npts = 0;     // incident points read (nh at the set-up, at most 2500)

@@ -318,10 +318,6 @@ void pro981() {
   st.rand.ixf = st.initc.ix0;
   std::int32_t nhdone = 0;
   rea971(st.wrirea.irea, st.wrirea.iunrr, st.wrirea.fnrr, nhdone);
-  if (st.wrirea.irea == -1) {
-    rec::write(rec::kStdout, "(10X,'end pro981')");
-    return;
-  }
 
   // 13. Run-start values.
   for (int i = 1; i <= 400; ++i) {
@@ -346,6 +342,7 @@ void pro981() {
   // 16. Counters and running sums.
   tb.minweight = 1.0 / ef::pow(2.0, double(st.split.nsplmx));
   lp.hist = nhdone;
+  lp.hist_halves = 2 * std::int64_t(lp.natom) * nhdone;
   lp.nhdone = nhdone;
   st.runsum.fcoll = st.countc.ncoll;
   for (int k = 1; k <= 3; ++k) st.runsum.floatib(k) = st.countc.nback(k);

@@ -5,12 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "runstate/runstate.h"
 #include "vsk981/setup/in981.h"
+#include "vsk981/transport/rerun_check.h"
 
 namespace tr {
 
@@ -34,20 +33,11 @@ struct Get {
 };
 
 // Refuses the rerun file being read, naming unit and file as the record
-// module's errors do.
+// module's errors do; values in the fewest digits that give them back.
 [[noreturn]] void refuse(const std::string& condition, int unit, const std::string& name) {
-  rec::fail(condition + ", unit " + std::to_string(unit) + ", file " + name);
+  refuse_rerun(condition, unit, name);
 }
-
-// The value read, in the fewest digits that give it back.
-std::string num(double v) {
-  char b[40];
-  for (int digits = 6; digits <= 17; ++digits) {
-    std::snprintf(b, sizeof b, "%.*g", digits, v);
-    if (std::strtod(b, nullptr) == v) break;
-  }
-  return b;
-}
+std::string num(double v) { return rerun_value(v); }
 
 // A value of the generator: a whole multiple of 2^-24 in [0, 1).
 bool generator_value(double x) {
@@ -229,7 +219,7 @@ void discard_rerun() noexcept {
   ::unlink(p.temporary.c_str());
 }
 
-void rea971(std::int32_t& irea, std::int32_t& iunit, rec::Text<14>& fname, std::int32_t& nhdone) {
+void read_rerun_file(std::int32_t& irea, std::int32_t& iunit, rec::Text<14>& fname, std::int32_t& nhdone) {
   if (irea == 0) return;
   rs::RunState& st = rs::state();
   const std::string name(fname.trimmed());
@@ -238,10 +228,12 @@ void rea971(std::int32_t& irea, std::int32_t& iunit, rec::Text<14>& fname, std::
   rec::Text<28> vers1;
   statement<R, Get>(iunit, "(A28)", [&](auto& x) { x(vers1); });
   if (!(vers1 == st.version.vers)) {
+    // Another program's state, or a file cut inside its first line: the
+    // console line, then the run ends before any file of it is opened.
     rec::write(rec::kStdout, "(5X,'!!incompatible Velmora-SKAD version: no rerun!!')");
     rec::close(iunit);
-    irea = -1;
-    return;
+    refuse("incompatible rerun file: its version line is not \"" + std::string(st.version.vers.trimmed()) + "\"",
+           iunit, name);
   }
   // The generator state must be one the generator can produce: a damaged
   // one would make the continued run draw numbers outside [0, 1) or loop.
@@ -268,11 +260,17 @@ void rea971(std::int32_t& irea, std::int32_t& iunit, rec::Text<14>& fname, std::
     x(g.i97);
     x(g.j97);
   });
-  // The lag indices address the table u(1..97).
+  // The lag indices address the table u(1..97) and step back together, 64
+  // apart; the carry stays below its modulus.
   if (g.i97 < 1 || g.i97 > 97 || g.j97 < 1 || g.j97 > 97) {
     refuse("generator state with i97 = " + std::to_string(g.i97) + ", j97 = " + std::to_string(g.j97) +
                " outside 1..97", iunit, name);
   }
+  if ((g.i97 - g.j97 + 97) % 97 != 64)
+    refuse("generator state with i97 = " + std::to_string(g.i97) + ", j97 = " + std::to_string(g.j97) +
+               ", not 64 apart (modulo 97) as the generator keeps them", iunit, name);
+  if (!(g.c < g.cm))
+    refuse("generator state with c = " + num(g.c) + ", not below cm = 16777213/16777216", iunit, name);
   statement<R, Get>(iunit, "(I20,60X)", [&](auto& x) { x(nhdone); });
   // The histories of this run are counted on from nhdone: with damage
   // accumulation ndose x nhh more, without it up to nh in all.
@@ -287,8 +285,22 @@ void rea971(std::int32_t& irea, std::int32_t& iunit, rec::Text<14>& fname, std::
     refuse("history count " + std::to_string(nhdone) + " leaves no room for the histories of this run (at most " +
                std::to_string(vsk::kMaxHistories) + " can be counted)", iunit, name);
   }
+  // nh counts every history of the run, those of the rerun file included: a
+  // run asked for no more than the file holds would follow one history and
+  // replace the earlier state with it.
+  if (st.latt.idef == 1 && nhdone >= st.initc.nh)
+    rec::fail("run input record 11: nh = " + std::to_string(st.initc.nh) + " is not above the " +
+              std::to_string(nhdone) + " histories of the rerun file " + name +
+              ": nh counts every history of the run, those of the rerun file included");
   records_after_count<R, Get>(iunit, name);
   rec::close(iunit);
+}
+
+void rea971(std::int32_t& irea, std::int32_t& iunit, rec::Text<14>& fname, std::int32_t& nhdone) {
+  if (irea == 0) return;
+  const bool dechanneling = rs::state().iz.iz > 9;  // the run's own mode number decides the records read
+  read_rerun_file(irea, iunit, fname, nhdone);
+  check_rerun_state(iunit, std::string(fname.trimmed()), nhdone, dechanneling);
 }
 
 }  // namespace tr

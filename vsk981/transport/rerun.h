@@ -30,10 +30,16 @@ void put_rerun_in_place();
 void discard_rerun() noexcept;
 
 // Reads the rerun file fname on unit iunit when irea is not 0 and sets
-// nhdone. A file with another version tag prints its console line, leaves
-// everything else as it was and sets irea := -1. A generator state whose lag
-// indices lie outside 1..97, or a marker count outside 0..5 with marker
-// statistics on, is refused (rec::Error naming the file and the value).
+// nhdone. A file with another version tag (or cut inside its first line)
+// prints its console line and is refused; so is a file whose generator state,
+// counters or accumulators no chain of runs can have left (check_rerun_state),
+// and, without damage accumulation, one that already holds nh or more
+// histories. Refusals are rec::Error naming the value, unit and file.
 void rea971(std::int32_t& irea, std::int32_t& iunit, rec::Text<14>& fname, std::int32_t& nhdone);
+
+// rea971 up to the end of the file, without the final check of the state
+// read (check_rerun_state): the records, the version tag, the generator's
+// values and the history count, as they are read.
+void read_rerun_file(std::int32_t& irea, std::int32_t& iunit, rec::Text<14>& fname, std::int32_t& nhdone);
 
 }  // namespace tr

@@ -42,7 +42,11 @@ double begin_primary(IonState& ion) {
 
   const double before = lp.hist;
   lp.hist += ion.WGHT * st.initc.nat(k) / lp.natom;
-  lp.nhdone = rs::counter_of(lp.hist);
+  // The histories done from the exact count: the real shares of a molecule's
+  // species (2/3 and 1/3, ...) need not add up to the whole ion. A start
+  // weight is 1/2, 1 or 2, so a primary adds a whole number of halves of nat.
+  lp.hist_halves += static_cast<std::int64_t>(2.0 * ion.WGHT * st.initc.nat(k));
+  lp.nhdone = rs::counter_of(static_cast<double>(lp.hist_halves / (2 * std::int64_t(lp.natom))));
 
   lp.INTENS(0, k) += sp.vz1 * ion.WGHT;
   lp.ref = lp.INTENS(0, k) / ion.WGHT;

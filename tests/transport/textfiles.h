@@ -1,0 +1,36 @@
+// Text files of the simulator as lines: split, joined again, and one
+// fixed-column field of a line replaced.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vsktest {
+
+inline std::vector<std::string> split_lines(const std::string& text) {
+  std::vector<std::string> v;
+  std::size_t a = 0;
+  while (a < text.size()) {
+    std::size_t b = text.find('\n', a);
+    if (b == std::string::npos) b = text.size();
+    v.push_back(text.substr(a, b - a));
+    a = b + 1;
+  }
+  return v;
+}
+
+inline std::string joined(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const auto& l : lines) s += l + "\n";
+  return s;
+}
+
+// The field of width w from column start (0-based) set right-aligned to v;
+// a shorter line is padded with blanks first.
+inline std::string with_field(std::string line, std::size_t start, std::size_t w, const std::string& v) {
+  if (line.size() < start + w) line.resize(start + w, ' ');
+  line.replace(start, w, std::string(w - v.size(), ' ') + v);
+  return line;
+}
+
+}  // namespace vsktest
