@@ -32,6 +32,7 @@ class Connection {
   // Sequential lines. The view stays valid until the next call of next_line.
   // A line read ends at its line feed, or at a carriage return just before it.
   void put_line(std::string_view line);
+  long lines_put() const { return lines_put_; }  // lines written by put_line so far
   bool next_line(std::string_view& line);  // false at the end of the file
 
   // Direct-access records (without their line feed).
@@ -53,6 +54,7 @@ class Connection {
   bool direct_;
   int recl_;
   Mode mode_ = Mode::Idle;
+  long lines_put_ = 0;
 
   std::string out_;  // pending output (sequential lines, or direct records from out_at_)
   off_t out_at_ = 0;
