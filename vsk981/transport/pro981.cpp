@@ -357,6 +357,7 @@ void pro981() {
   lp.ai = st.initc.nspec;
 
   run_histories();
+  diagnostics_left_out();
 
   // End of the run.
   st.split1.sigdepth = sigdepth();
