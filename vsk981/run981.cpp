@@ -1,6 +1,7 @@
 #include "vsk981/run981.h"
 
 #include "runstate/runstate.h"
+#include "vsk981/reports/finite.h"
 #include "vsk981/reports/out981.h"
 #include "vsk981/setup/in981.h"
 #include "vsk981/setup/sec971.h"
@@ -14,4 +15,5 @@ void vsk981() {
   vsk::sec971();   // stopping table
   tr::pro981();    // ion histories
   rp::out981();    // main report and data files
+  rp::check_finite_files();  // no number that is not finite reported as a result
 }
