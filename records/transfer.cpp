@@ -141,7 +141,8 @@ struct Writer::State : Recycled<Writer::State> {
     n.last = static_cast<int>(col);
     n.text.assign(line, col - static_cast<std::size_t>(w), static_cast<std::size_t>(w));
     const std::size_t a = label.find_first_not_of(' ');
-    n.label = a == std::string_view::npos ? std::string() : std::string(label.substr(a, label.find_last_not_of(' ') - a + 1));
+    n.label = a == std::string_view::npos ? std::string()
+                                          : std::string(label.substr(a, label.find_last_not_of(' ') - a + 1));
   }
 
   // Carries out a literal, skip or slash.

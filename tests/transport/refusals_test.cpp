@@ -398,7 +398,8 @@ TEST_F(Refusals, DamagedRerunFile) {
 // Values whose run would not end, flood the console or report numbers that
 // are not finite, refused by bounds with a physical or numerical reason.
 TEST_F(Refusals, BoundsWithAReason) {
-  const std::string beyond_10_mev = " up to which the collisions are non-relativistic and the proton-stopping fits hold";
+  const std::string beyond_10_mev =
+      " up to which the collisions are non-relativistic and the proton-stopping fits hold";
   const std::string damage_run = " 0.100E+15       300    1    0    0";
   const std::string reach =
       " within which a term of the potential is left (iopt = 2, nexp = 4; a term exp(-bv r) counts as 0 for bv r "

@@ -69,7 +69,8 @@ void check_atom_mass(const std::string& where, const char* name, double m) {
 // An exponent factor of the local-loss profile, from 0 to ten times that of
 // the Oen-Robinson profile.
 void check_exponent_factor(const std::string& where, const char* name, double c) {
-  if (c < 0.0) refuse(where, std::string(name) + " = " + num(c) + " is negative: the local loss would grow with the distance");
+  if (c < 0.0)
+    refuse(where, std::string(name) + " = " + num(c) + " is negative: the local loss would grow with the distance");
   if (!rs::lim::exponent_factor(c))
     refuse(where, std::string(name) + " = " + num(c) + " exceeds " + num(rs::lim::kMaxExponentFactor) +
                       ", ten times the exponent of the Oen-Robinson profile: the local loss would fall off within "
@@ -340,7 +341,8 @@ void in981() {
     refuse("5", "nat x m1 summed over the " + num(nspec) + " species is 0, which leaves no species energy");
   for (int k = 1; k <= nspec; ++k) {
     const std::string where = "5 of species " + num(k);
-    if (!rs::lim::atoms(st.initc.nat(k))) refuse(where, "nat = " + num(st.initc.nat(k)) + " is not a number of atoms of at least 1");
+    if (!rs::lim::atoms(st.initc.nat(k)))
+      refuse(where, "nat = " + num(st.initc.nat(k)) + " is not a number of atoms of at least 1");
     check_atomic_number(where, "z1", st.initc.z1(k));
     check_positive(where, "m1", st.initc.m1(k), "a mass");
     if (st.initc.m1(k) < rs::lim::kMinIonMass)

@@ -8,6 +8,7 @@
 
 #include "elemfn/elemfn.h"
 #include "records/records.h"
+#include "vsk981/transport/diag.h"
 #include "vsk981/transport/loop.h"
 #include "vsk981/transport/tables.h"
 

@@ -7,6 +7,7 @@
 
 #include "elemfn/elemfn.h"
 #include "records/records.h"
+#include "vsk981/transport/diag.h"
 #include "vsk981/transport/loop.h"
 
 namespace tr {
