@@ -22,15 +22,15 @@ namespace rs::lim {
 // Energy per u of the ion's mass (a molecule's atoms share its velocity, so
 // every species has the same): up to 10 MeV per nucleon the collisions are
 // non-relativistic (the kinetic energy is 1 % of the rest energy of 931 MeV
-// per u) and the eight-coefficient proton-stopping fits hold, which end
-// there; beyond, the ion's range and the console's diagnostics grow without
-// measure.
+// per u) and the proton-stopping fits of eight coefficients hold (they are
+// made for energies up to 10 MeV); beyond, the ion's range and the
+// console's diagnostics grow without measure.
 inline constexpr double kMaxEnergyPerMass = 1e7;  // eV per u
 
 // Energy of the whole ion: binary collisions need energies well above the
-// few eV that bind the target atoms; below 1 eV an ion is no projectile (and
-// the closest-approach iterations of the stopping table, from a thousandth
-// of the energy, no longer converge far below it).
+// few eV that bind the target atoms; below 1 eV an ion is no projectile
+// (and far below it the closest-approach iterations of the stopping table,
+// from a thousandth of the energy, no longer converge).
 inline constexpr double kMinIonEnergy = 1.0;  // eV
 
 // Mass of an ion species: at least that of the lightest ion, hydrogen
