@@ -379,6 +379,26 @@ void write_free(int unit, A&&... args) {
 void flush(int unit);
 
 // ---------------------------------------------------------------------------
+// Reals that are not finite in files. Every real written by layout to a file
+// (not to the console) that is NaN or an infinity is noted: the first one of
+// each file, for up to kNotedFiles files, in the order they were written, so
+// that a program can refuse to call such files a result.
+struct NonFinite {
+  int unit = 0;
+  std::string file;    // the name the file was connected under
+  bool direct = false; // a direct-access file: line is the record number
+  long line = 0;       // line of the file (from 1), or record number
+  int first = 0;       // columns of the field (from 1)
+  int last = 0;
+  std::string text;    // the field as written ("       NaN")
+  std::string label;   // the literal text right before the field on its line, without the
+                       // blanks around it ("" when a number or nothing comes before it)
+};
+inline constexpr int kNotedFiles = 16;
+std::span<const NonFinite> nonfinite_written();
+void forget_nonfinite();  // starts the notes afresh (tests)
+
+// ---------------------------------------------------------------------------
 // Number forms, for tests and for callers that build a field themselves.
 // Each returns exactly w characters (asterisks when the value does not fit).
 std::string format_i(long v, int w);
@@ -390,5 +410,8 @@ std::string format_e(double v, int w, int d, char letter = 'E');
 // to d digits (a file written for another program must be readable there).
 bool fits_i(long v, int w);
 bool fits_e(double v, int w, int d);
+// The value that a reader of the field takes from v written in Ew.d (v
+// rounded to d digits), NaN when v does not fit.
+double read_back_e(double v, int w, int d);
 
 }  // namespace rec

@@ -1,6 +1,7 @@
 // Transfers: formatted records by layout (sequential and direct access),
 // free-form reads and free-form console lines.
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -26,6 +27,16 @@ bool store_int(const In& v, long x) {
 }
 
 bool is_int(const In& v) { return v.kind() == In::Kind::Int || v.kind() == In::Kind::Int16; }
+
+// The reals that are not finite, first per file.
+struct NonFiniteNotes {
+  NonFinite note[kNotedFiles];
+  int n = 0;
+};
+NonFiniteNotes& notes() {
+  static NonFiniteNotes s;
+  return s;
+}
 
 // Transfer states are made for every write or read statement; their memory
 // and line buffers are kept for the next statement instead of going back to
@@ -86,6 +97,7 @@ struct Writer::State : Recycled<Writer::State> {
   std::string& line = buffer.text();  // the line being built
   std::size_t col = 0;  // current column (0-based); at or beyond line.size()
   int recno = 0;        // direct access: record of the current line; 0 for sequential
+  std::string_view label;  // the literal written last on the line, if no data item followed it
 
   void start(io::Connection& conn, const Layout& l, int rec) {
     c = &conn;
@@ -109,6 +121,28 @@ struct Writer::State : Recycled<Writer::State> {
     else c->put_line(line);
     line.clear();
     col = 0;
+    label = {};
+  }
+
+  // A real that is not finite has just filled the w columns before col:
+  // noted when it is the file's first.
+  void note_nonfinite(int w) {
+    if (c->is_stdout()) return;
+    NonFiniteNotes& s = notes();
+    for (int i = 0; i < s.n; ++i)
+      if (s.note[i].file == c->name()) return;
+    if (s.n == kNotedFiles) return;
+    NonFinite& n = s.note[s.n++];
+    n.unit = c->unit();
+    n.file = c->name();
+    n.direct = recno != 0;
+    n.line = recno != 0 ? recno : c->lines_put() + 1;
+    n.first = static_cast<int>(col) - w + 1;
+    n.last = static_cast<int>(col);
+    n.text.assign(line, col - static_cast<std::size_t>(w), static_cast<std::size_t>(w));
+    const std::size_t a = label.find_first_not_of(' ');
+    n.label = a == std::string_view::npos ? std::string()
+                                          : std::string(label.substr(a, label.find_last_not_of(' ') - a + 1));
   }
 
   // Carries out a literal, skip or slash.
@@ -117,6 +151,7 @@ struct Writer::State : Recycled<Writer::State> {
       case Item::Lit: {
         std::string_view s = L->literal(it);
         std::memcpy(field(s.size()), s.data(), s.size());
+        label = s;
         break;
       }
       case Item::X: col += static_cast<std::size_t>(it.w); break;
@@ -142,19 +177,25 @@ struct Writer::State : Recycled<Writer::State> {
         case Item::I:
           if (v.kind() != Out::Kind::Int) mismatch(*c);
           forms::put_int(field(it.w), v.integer(), it.w);
+          label = {};
           return;
         case Item::F:
           if (v.kind() != Out::Kind::Real) mismatch(*c);
           forms::put_fixed(field(it.w), v.real(), it.w, it.d);
+          if (!std::isfinite(v.real())) note_nonfinite(it.w);
+          label = {};
           return;
         case Item::E:
         case Item::D:
           if (v.kind() != Out::Kind::Real) mismatch(*c);
           forms::put_exp(field(it.w), v.real(), it.w, it.d, it.kind == Item::E ? 'E' : 'D');
+          if (!std::isfinite(v.real())) note_nonfinite(it.w);
+          label = {};
           return;
         default:  // A
           if (v.kind() != Out::Kind::Text) mismatch(*c);
           forms::put_text(field(it.w), v.text(), it.w);
+          label = {};
           return;
       }
     }
@@ -460,6 +501,26 @@ bool fits_i(long v, int w) { return format_i(v, w).front() != '*'; }
 bool fits_e(double v, int w, int d) {
   double back = 0.0;
   return forms::read_real(format_e(v, w, d), d, back);
+}
+
+double read_back_e(double v, int w, int d) {
+  double back = 0.0;
+  return forms::read_real(format_e(v, w, d), d, back) ? back : std::nan("");
+}
+
+}  // namespace rec
+
+namespace rec {
+
+std::span<const NonFinite> nonfinite_written() {
+  const NonFiniteNotes& s = notes();
+  return {s.note, static_cast<std::size_t>(s.n)};
+}
+
+void forget_nonfinite() {
+  NonFiniteNotes& s = notes();
+  for (int i = 0; i < s.n; ++i) s.note[i] = NonFinite{};
+  s.n = 0;
 }
 
 }  // namespace rec

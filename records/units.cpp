@@ -148,6 +148,7 @@ void Connection::put_line(std::string_view line) {
   begin_writing();
   out_.append(line);
   out_ += '\n';
+  ++lines_put_;
   if (out_.size() >= kBuffer) flush();
 }
 

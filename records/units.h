@@ -42,6 +42,7 @@ class Connection {
   // A line longer than rec::kLongestLine is an error, found after reading at
   // most that many characters and its line end, so the buffer stays bounded.
   void put_line(std::string_view line);
+  long lines_put() const { return lines_put_; }  // lines written by put_line so far
   bool next_line(std::string_view& line);  // false at the end of the file
 
   // Direct-access records (without their line feed).
@@ -63,6 +64,7 @@ class Connection {
   bool direct_;
   int recl_;
   Mode mode_ = Mode::Idle;
+  long lines_put_ = 0;
 
   std::string out_;  // pending output (sequential lines, or direct records from out_at_)
   off_t out_at_ = 0;

@@ -1,6 +1,7 @@
 #include "vsk981/run981.h"
 
 #include "runstate/runstate.h"
+#include "vsk981/reports/finite.h"
 #include "vsk981/reports/out981.h"
 #include "vsk981/setup/in981.h"
 #include "vsk981/setup/sec971.h"
@@ -21,5 +22,6 @@ void vsk981() {
   } discard;
   tr::pro981();    // ion histories; the new state into the rerun file's temporary file
   rp::out981();    // main report and data files
+  rp::check_finite_files();  // no number that is not finite reported as a result
   tr::put_rerun_in_place();  // last: every other file written and closed
 }

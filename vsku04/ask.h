@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "records/records.h"
+#include "runstate/limits.h"
 
 namespace dlg {
 
@@ -50,6 +51,19 @@ inline bool fits_i5(long v) { return rec::fits_i(v, 5); }         // the file's 
 // A question whose real answer goes into an E10.3 field as it is.
 inline void ask_e10(std::string_view prompt, double& v) {
   ask_until(prompt, [&] { return fits_e10(v); }, v);
+}
+
+// The value that the simulator reads from an answer in an E10.3 field
+// (rounded to three digits; NaN when the field cannot hold it). The
+// simulator's bounds (runstate/limits.h) are tested on it, so that the
+// dialog takes exactly what the simulator accepts.
+inline double e10(double v) { return rec::read_back_e(v, 10, 3); }
+
+// A question whose real answer goes into an E10.3 field and must pass the
+// simulator's test ok of the value it reads there.
+template <class Ok>
+void ask_e10(std::string_view prompt, double& v, Ok ok) {
+  ask_until(prompt, [&] { return fits_e10(v) && ok(e10(v)); }, v);
 }
 // A question whose integer answer goes into an I5 field as it is.
 inline void ask_i5(std::string_view prompt, int& v) {

@@ -1,5 +1,6 @@
 // Questions on the ion, the beam, the statistics and the temperature.
 #include "records/records.h"
+#include "runstate/limits.h"
 #include "vsku04/ask.h"
 #include "vsku04/records04.h"
 #include "vsku04/vsku04.h"
@@ -7,21 +8,36 @@
 
 namespace dlg {
 
+namespace {
+
+// The energy of the whole ion as the simulator reads it from its E17.10 field.
+double eion_read(double eion) { return rec::read_back_e(eion, 17, 10); }
+
+}  // namespace
+
+void energy04() {
+  DialogState& d = state();
+  // The run input file carries the energy in eV in an E17.10 field; the
+  // simulator needs at least 1 eV (and not above 10 MeV per u, tested once
+  // the masses are known).
+  ask_until("(5X,'Energy in keV?')", [&] { return rs::lim::ion_energy(eion_read(d.etcetc.eion * 1000.0)); },
+            d.etcetc.eion);
+  d.etcetc.eion *= 1000.0;
+}
+
 void beam04() {
   DialogState& d = state();
-  // The run input file carries the energy in eV in an E17.10 field.
-  ask_until("(5X,'Energy in keV?')", [&] { return rec::fits_e(d.etcetc.eion * 1000.0, 17, 10); }, d.etcetc.eion);
-  d.etcetc.eion *= 1000.0;
+  energy04();
   auto& c = d.surfc.cosurf;
-  // The sum of the Miller indices is tested, and each index must fit the
-  // I2 field of the run input file.
+  // The sum of the Miller indices must give one of the three frames, and
+  // each index must fit the I2 field of the run input file.
   ask_until(
       "(5X,'Orientation of the substrate surface (e.g. 1 0 0) ?',/,5X,/,"
       "'Insert a space between the integers!',/,5X,'Please note: Only (100),(110) and (111) surfaces can',/,5X,"
       "'be considered!')",
       [&] {
-        const long sum = long{c(1)} + c(2) + c(3);
-        return sum >= 0 && sum <= 3 && rec::fits_i(c(1), 2) && rec::fits_i(c(2), 2) && rec::fits_i(c(3), 2);
+        return rs::lim::surface(c(1), c(2), c(3)) && rec::fits_i(c(1), 2) && rec::fits_i(c(2), 2) &&
+               rec::fits_i(c(3), 2);
       },
       c(1), c(2), c(3));
   ask_e10("(5X,'Tilt angle theta0 in deg.?')", d.inia.theta0);
@@ -39,7 +55,7 @@ void species(int k) {
   if (d.initc.nspec != 1) rec::write(rec::kStdout, "(5X,'Species No.',I1)", k);
   species_names(k);
 
-  ask("(5X,'Atomic number?')", d.initc.z1(k));
+  ask_until("(5X,'Atomic number?')", [&] { return element_answer(d.initc.z1(k)); }, d.initc.z1(k));
   const ZblElement e = zblelm(d.initc.z1(k));
   d.initc.m1(k) = e.mass_number;
   d.lamb.alamb(k) = e.lambda;
@@ -47,9 +63,13 @@ void species(int k) {
 
   int mass = 0;
   ask_until("(5X,'Mass: most abundant isotope (1), another (2)')", [&] { return mass <= 2; }, mass);
-  if (mass != 1) ask_e10("(5X,'Mass number?')", d.initc.m1(k));
+  if (mass != 1) ask_e10("(5X,'Mass number?')", d.initc.m1(k), rs::lim::ion_mass);
 
-  if (d.work.ionk == 2) ask_i5("(5X,'stoichiometric coefficient ?',/,5X,'e.g. B BF2: 1, F in BF2 :2')", d.initc.nat(k));
+  if (d.work.ionk == 2) {
+    int& nat = d.initc.nat(k);
+    ask_until("(5X,'stoichiometric coefficient ?',/,5X,'e.g. B BF2: 1, F in BF2 :2')",
+              [&] { return fits_i5(nat) && rs::lim::atoms(nat); }, nat);
+  }
 
   int lambda = 0;
   while (true) {
@@ -60,7 +80,7 @@ void species(int k) {
     wrong_input();
   }
   if (lambda == 2) {
-    ask_e10("(5X,'clambda?')", d.lamb.alamb(k));
+    ask_e10("(5X,'clambda?')", d.lamb.alamb(k), rs::lim::lambda_factor);
     // The substrate (position 1) keeps the file's value in alambl; the run
     // input file carries the substrate's factor as alamb.
     for (int p = 2; p <= rs::kMaxLayerPos; ++p) d.lambl.alambl(p, k) = d.lamb.alamb(k);
@@ -71,8 +91,8 @@ void species(int k) {
   int cel = 0;
   ask("(5X,'Cel and Cel110 different from 1? (no 1, yes 2)')", cel);
   if (cel != 1) {
-    ask_e10("(5X,'Cel110?')", d.cex1.cex1(k));
-    ask_e10("(5X,'Cel?')", d.cex1.cex2(k));
+    ask_e10("(5X,'Cel110?')", d.cex1.cex1(k), rs::lim::exponent_factor);
+    ask_e10("(5X,'Cel?')", d.cex1.cex2(k), rs::lim::exponent_factor);
   }
 }
 
@@ -91,13 +111,24 @@ void species04() {
               [&] { return n >= 1 && n <= 3; }, n);
   }
   for (int k = 1; k <= d.initc.nspec; ++k) species(k);
+  // With the masses known, the energy per u of the whole ion: beyond the
+  // bound the energy question again.
+  auto per_mass = [&] {
+    double mass = 0.0;  // as the simulator reads the masses
+    for (int k = 1; k <= d.initc.nspec; ++k) mass += d.initc.nat(k) * e10(d.initc.m1(k));
+    return rs::lim::energy_per_mass(eion_read(d.etcetc.eion), mass);
+  };
+  while (!per_mass()) {
+    wrong_input();
+    energy04();
+  }
 }
 
 void statistics04() {
   DialogState& d = state();
   // Records 8 and 11 carry the number in I10 fields.
-  ask_until("(5X,'Number of ion histories to be simulated?')", [&] { return rec::fits_i(d.dose.ndose, 10); },
-            d.dose.ndose);
+  ask_until("(5X,'Number of ion histories to be simulated?')",
+            [&] { return rec::fits_i(d.dose.ndose, 10) && rs::lim::histories(d.dose.ndose); }, d.dose.ndose);
   d.initc.nh = d.dose.ndose;
   rs::Optc& o = d.optc;
   o.iprint = 0;
@@ -130,7 +161,7 @@ void temperature04() {
   int kind = 0;
   ask_until("(5X,'Temperature different from RT (300K)? (no 1, yes 2)')", [&] { return kind == 1 || kind == 2; },
             kind);
-  if (kind == 2) ask_e10("(5X,'Temperature (K)?')", d.targc.t);
+  if (kind == 2) ask_e10("(5X,'Temperature (K)?')", d.targc.t, rs::lim::temperature);
 }
 
 }  // namespace dlg

@@ -19,6 +19,7 @@ void stem04();        // the four-character stem and the names built from it
 void substrate04();   // the substrate choice
 void control04();     // the control file, right after the substrate answer
 void beam04();        // ion energy, surface orientation, tilt and rotation
+void energy04();      // the ion energy (asked again when the species make it too high per u)
 void zbltable04();    // the ZBL table choice, which names the coefficient file
 void species04();     // atomic or molecular ion, the data of each species
 void statistics04();  // number of histories, run switches, splitting

@@ -1,5 +1,6 @@
 // The question dialog: its frame (banner, stem, substrate, control file, ZBL
 // table) and the order of its steps.
+#include <algorithm>
 #include <string>
 
 #include "records/records.h"
@@ -38,23 +39,36 @@ void substrate04() {
             [&] { return isub >= 1 && isub <= 3; }, state().work.isub);
 }
 
-// The coefficient file named by the answer's digit: 1 "scoef1.dat", 2 "scoef2.dat".
+// The coefficient file named by the answer's digit: 1 "scoef1.dat", 2 "scoef2.dat"
+// (the only two there are).
 void zbltable04() {
   Work& w = state().work;
-  ask("(5X,'Name of the file which contains the parameters',/,5X,'for ZBL electronic stopping?',/,5X,"
-      "'scoef1.dat - original ZBL 1985 (1)',/,5X,'scoef2.dat - 1989 (2)',/,5X,"
-      "'scoef1.dat = default in previous Velmora-SKAD applications')",
-      w.izbl);
+  ask_until("(5X,'Name of the file which contains the parameters',/,5X,'for ZBL electronic stopping?',/,5X,"
+            "'scoef1.dat - original ZBL 1985 (1)',/,5X,'scoef2.dat - 1989 (2)',/,5X,"
+            "'scoef1.dat = default in previous Velmora-SKAD applications')",
+            [&] { return w.izbl == 1 || w.izbl == 2; }, w.izbl);
   w.szbl = static_cast<char>(48L + w.izbl);
   w.fzbl.assign(std::string("scoef") + w.szbl + ".dat");
 }
 
+// The stem is the first four characters of its answer line. They must all
+// be characters of a name (no blank inside a file name), and the fifth must
+// be a blank or the end of the line: a longer name would be cut to four
+// characters and could replace the files of another run. Anything after
+// that blank (a comment) is ignored.
 void stem04() {
   DialogState& d = state();
-  rec::write(rec::kStdout,
-             "(3X,'File names consist of a variable first part',/,3X,'and a constant second part.',/,3X,"
-             "'Name of the first part?(exactly 4 ASCII characters!)')");
-  rec::read(rec::kStdin, "(A4)", d.work.name);
+  auto blank = [](char ch) { return ch == ' ' || ch == '\t'; };
+  std::string s;
+  while (true) {
+    rec::write(rec::kStdout,
+               "(3X,'File names consist of a variable first part',/,3X,'and a constant second part.',/,3X,"
+               "'Name of the first part?(exactly 4 ASCII characters!)')");
+    rec::read(rec::kStdin, "(A5)", s);  // a shorter line reads as if padded with blanks
+    if (std::none_of(s.begin(), s.begin() + 4, blank) && blank(s[4])) break;
+    wrong_input();
+  }
+  d.work.name.assign(std::string_view(s).substr(0, 4));
   d.inout.iuinp = 7;
   d.wrirea.iunrr = 14;
   name_from_stem(d.inout.finp, ".DAT");

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "records/records.h"
+#include "runstate/limits.h"
+#include "vsku04/ask.h"
 #include "vsku04/records04.h"
 
 namespace dlg {
@@ -24,7 +26,7 @@ void open_zbl() {
 // exist), so it ends the program as a record that does not exist.
 int element_number(double z) {
   const double n = std::trunc(z * 1.001);
-  if (!(n >= 1.0 && n <= kZblElements)) {
+  if (!zbl_has(z)) {
     rec::fail("attempt to access non-existent record, unit " + std::to_string(kZblUnit) + ", file " +
               std::string(state().work.fzbl.trimmed()));
   }
@@ -32,6 +34,13 @@ int element_number(double z) {
 }
 
 }  // namespace
+
+bool zbl_has(double z) {
+  const double n = std::trunc(z * 1.001);
+  return n >= 1.0 && n <= kZblElements;
+}
+
+bool element_answer(double z) { return zbl_has(z) && fits_e10(z) && rs::lim::atomic_number(e10(z)); }
 
 ZblElement zblelm(double z) {
   open_zbl();

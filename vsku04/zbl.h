@@ -21,6 +21,15 @@ struct ZblElement {
   double lambda = 0.0;      // field 8: lambda factor of the effective charge
 };
 
+// Whether the file has the records of atomic number z (record int(z * 1.001)
+// from 1 to 92).
+bool zbl_has(double z);
+
+// An atomic-number answer the dialog takes: an element of the file, and an
+// atomic number that the simulator accepts as it reads it from the E10.3
+// field of the run input file.
+bool element_answer(double z);
+
 // Element record of atomic number z (record int(z * 1.001)) of the file
 // named by the dialog's fzbl, which is opened first when it is not open.
 ZblElement zblelm(double z);

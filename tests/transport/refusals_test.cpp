@@ -400,4 +400,109 @@ TEST_F(Refusals, LargestLossPerFreePath) {
   for (const Case& c : cases) check(c);
 }
 
+// Values whose run would not end, flood the console or report numbers that
+// are not finite, refused by bounds with a physical or numerical reason.
+TEST_F(Refusals, BoundsWithAReason) {
+  const std::string beyond_10_mev =
+      " up to which the collisions are non-relativistic and the proton-stopping fits hold";
+  const std::string damage_run = " 0.100E+15       300    1    0    0";
+  const std::string reach =
+      " within which a term of the potential is left (iopt = 2, nexp = 4; a term exp(-bv r) counts as 0 for bv r "
+      "above 100): the scattering angle would not be a number";
+  const Case cases[] = {
+      {"1e15 eV of boron, beyond 10 MeV per u", "B10S", {{4, "    1 0.1000000000E+16 0.0000000000E+00"}},
+       "run input record 4: eion = 1e+15 eV is 9.09091e+13 eV per u of the ion's 11 u, beyond the 1e+07 eV per u "
+       "(10 MeV per nucleon)" + beyond_10_mev,
+       Stage::Reader},
+      {"5e8 eV of BF2: per u of the whole molecule", "BF2O", {{4, "    2 0.5000000000E+09 0.0000000000E+00"}},
+       "run input record 4: eion = 5e+08 eV is 1.02041e+07 eV per u of the ion's 49 u, beyond the 1e+07 eV per u "
+       "(10 MeV per nucleon)" + beyond_10_mev,
+       Stage::Reader},
+      {"ion energy below 1 eV", "B10S", {{4, "    1 0.5000000000E+00 0.0000000000E+00"}},
+       "run input record 4: eion = 0.5 eV is below the 1 eV under which no binary collision takes place (the target "
+       "atoms are bound by a few eV)",
+       Stage::Reader},
+      {"ion mass below hydrogen's", "B10S", {{5, "    1 0.500E+01 0.100E-37"}},
+       "run input record 5 of species 1: m1 = 1e-38 is below the 1 u of the lightest ion (hydrogen)", Stage::Reader},
+      {"cex2 200", "B10S", {{7, " 0.101E+01 0.100E+01 0.200E+03"}},
+       "run input record 7 of species 1: cex2 = 200 exceeds 10, ten times the exponent of the Oen-Robinson profile: "
+       "the local loss would fall off within the first steps of the stopping table's impact parameters",
+       Stage::Reader},
+      {"alamb 1e305", "B10S", {{7, " 0.100+306 0.100E+01 0.100E+01"}},
+       "run input record 7 of species 1: alamb = 1e+305 is not a lambda factor of the effective charge from 0 to 10 "
+       "(the fits of the elements give 0.81 to 1.2)",
+       Stage::Reader},
+      {"damage factor -1e307", "B10S", {{8, damage_run}, {9, "    3-0.100+308 0.100E+01"}},
+       "run input record 9: pvacl = -1e+307 is not a factor of the damage model from 0 to 1 (ipvacl = 3)",
+       Stage::Reader},
+      {"critical value 1.5", "B10S", {{8, damage_run}, {9, "    2 0.500E+00 0.150E+01"}},
+       "run input record 9: pvacl1 = 1.5 is not a critical value of the damage model from 0 to 1 (ipvacl = 2)",
+       Stage::Reader},
+      {"depth intervals of 1e100 Angstrom", "B10S", {{15, " 0.100+101 0.000E+00 0.500E+01 0.000E+00"}},
+       "run input record 15: cw = 1e+100 exceeds the 1e+08 Angstrom (1 cm): the 400 depth intervals would reach far "
+       "beyond the range of any ion",
+       Stage::Reader},
+      {"lateral intervals of 1e100 Angstrom with 2-D statistics", "B10S",
+       {{15, " 0.500E+01 0.100+101 0.500E+01 0.500E+01"}, {16, "    1    1    2    1    0    0    1"}},
+       "run input record 15: cwh = 1e+100 exceeds the 1e+08 Angstrom (1 cm): the lateral intervals would reach far "
+       "beyond the range of any ion (iprint = 1 in record 16)",
+       Stage::Reader},
+      {"precision 1e-15", "B10S", {{18, " 0.100E-14    4"}},
+       "run input record 18: precr = 1e-15 is finer than the 1e-14 the closest-approach iteration can meet in double "
+       "arithmetic (its steps are rounded at a few times 2.2e-16)",
+       Stage::Reader},
+      {"precision 1e-38", "BF2O", {{21, " 0.100E-37    4"}},
+       "run input record 18: precr = 1e-38 is finer than the 1e-14 the closest-approach iteration can meet in double "
+       "arithmetic (its steps are rounded at a few times 2.2e-16)",
+       Stage::Reader},
+      {"density 1e308", "B10S", {{20, " 0.100+309 0.100E+11"}},
+       "run input record 20: rho = 1e+308 exceeds the 30 g/cm^3 beyond any solid (the densest element, osmium, has "
+       "22.6)",
+       Stage::Reader},
+      {"substrate mass 1e7", "B10S", {{21, " 0.140E+02 0.100E+08 0.100E+01 0.100E+01 0.000E+00 0.300E+03 0.500E+03"}},
+       "run input record 21: mt = 1e+07 exceeds the 300 u beyond the heaviest atom", Stage::Reader},
+      {"substrate mass 0.5", "B10S", {{21, " 0.140E+02 0.500E+00 0.100E+01 0.100E+01 0.000E+00 0.300E+03 0.500E+03"}},
+       "run input record 21: mt = 0.5 is below the 1 u of the lightest atom (hydrogen)", Stage::Reader},
+      {"layer density 1000", "BF2O", {{28, " 0.100E+03    2 0.100E+04"}},
+       "run input record 25 of layer position 2: rhol = 1000 exceeds the 30 g/cm^3 beyond any solid (the densest "
+       "element, osmium, has 22.6)",
+       Stage::Reader},
+      {"layer lambda 20", "BF2O", {{29, " 0.200E+02"}},
+       "run input record 26 of layer position 2, species 1: alambl = 20 is not a lambda factor of the effective "
+       "charge from 0 to 10 (the fits of the elements give 0.81 to 1.2)",
+       Stage::Reader},
+      {"layer component mass 1e7", "BF2O", {{46, " 0.200E+01 0.800E+01 0.100E+08"}},
+       "run input record 27 of layer position 2, component 2: mtl = 1e+07 exceeds the 300 u beyond the heaviest atom",
+       Stage::Reader},
+      {"layer component mass 1e308", "BF2O", {{46, " 0.200E+01 0.800E+01 0.100+309"}},
+       "run input record 27 of layer position 2, component 2: mtl = 1e+308 exceeds the 300 u beyond the heaviest "
+       "atom",
+       Stage::Reader},
+      {"shares adding up beyond the reals", "BF2O",
+       {{31, " 0.999+308 0.140E+02 0.281E+02"}, {46, " 0.999+308 0.800E+01 0.160E+02"}},
+       "run input record 27 of layer position 2: tl summed over the 2 components is beyond the range of the reals, "
+       "which leaves the layer without fractions",
+       Stage::Reader},
+      {"marker depth 1e308", "BF2O", {{78, " 0.10000+309 0.50000E+03 0.20000E+05 0.50000E+01 0.90000E+02BF2O.MK1    "}},
+       "run input record 37 of marker plane 1: the depth 1e+308 lattice constants is beyond the range of the reals "
+       "in Angstrom (alat = 2.715)",
+       Stage::Reader},
+      {"lattice constant 80: a collision radius beyond the potential's reach", "B10S", {{19, "    4 0.800E+02"}},
+       "run refused: species 1 meets the substrate atoms at impact parameters up to 80 Angstrom (the collision "
+       "radius for alat = 80 and iz = 1), 560.574 screening lengths of 0.142711 Angstrom, beyond the 496.032" + reach,
+       Stage::Table},
+      {"lattice constant 1e5: a stopping table without a finite local loss", "B10S", {{19, "    4 0.100E+06"}},
+       "run refused: the stopping table of species 1 gives the local loss per collision Inf eV at 0.100E+02 eV, not "
+       "a finite value of at least 0 (the stopping data of records 7, 17, 21 and 31 to 33)",
+       Stage::Table},
+      {"layer density 1e-5: its atoms beyond the potential's reach", "BF2O", {{28, " 0.100E+03    2 0.100E-04"}},
+       "run refused: species 1 meets component 1 of layer position 2 at impact parameters up to 84.2227 Angstrom "
+       "(the mean atomic distance over sqrt(pi) for rhol = 1e-05 g/cm^3), 590.164 screening lengths of 0.142711 "
+       "Angstrom, beyond the 496.032" + reach,
+       Stage::Table},
+  };
+  for (const Case& c : cases) check(c);
+}
+
+
 }  // namespace

@@ -52,12 +52,13 @@ TEST_F(Dialog, CrLfAnswersGiveTheSameFiles) {
   const std::string want_console = read_file(source("tests/vsku04/golden/bf2.console"));
   EXPECT_EQ(r.out, want_console) << diff(want_console, r.out);
 
-  // A short stem and predamage name, each ended right after its characters.
-  std::string answers = edited({{kStem, {"AB"}}, {kPredamage, {"2", "PRED.PRO"}}});
+  // A stem and a short predamage name, each ended right after its
+  // characters: the carriage return after the stem is no fifth character.
+  std::string answers = edited({{kStem, {"ABCD"}}, {kPredamage, {"2", "PRED.PRO"}}});
   r = dialog(dos(answers));
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(read_file("AB  .IN"), "    7AB  .DAT      \n");
-  EXPECT_EQ(line(read_file("AB  .DAT"), 109), "    0                1PRED.PRO      ");
+  EXPECT_EQ(read_file("ABCD.IN"), "    7ABCD.DAT      \n");
+  EXPECT_EQ(line(read_file("ABCD.DAT"), 109), "    0                1PRED.PRO      ");
 }
 
 // Older, longer control and run input files of the same stem are written
@@ -150,8 +151,6 @@ TEST_F(Dialog, VariationsWriteTheirRecords) {
         {24, " 0.600E+01 0.120E+02 0.100E+01 0.100E+01 0.000E+00 0.770E+02 0.186E+04"},
         {94, "+1.00000e+00"}, {96, "+3.25790e+00"}, {103, "+1.82370e-02"}},
        {}, {}, false},
-      {"orientation 0 0 0 passes", {{kOrientation, {"0 0 0"}}}, {{108, " 0.280E+01 0.280E+01 0 0 0"}}, {},
-       {"Wrong input !"}},
       {"orientation -1 2 0 passes", {{kOrientation, {"-1 2 0"}}}, {{108, " 0.280E+01 0.280E+01-1 2 0"}}, {},
        {"Wrong input !"}},
       {"the second number on an answer line is ignored", {{kEnergy, {"30 40"}}, {kTilt, {"7,8"}}},
@@ -181,35 +180,23 @@ TEST_F(Dialog, VariationsWriteTheirRecords) {
   }
 }
 
-// Table answer 3 names scoef3.dat and selects the 1989 presets; the layer
-// elements come from whatever that file holds (here the 1985 set).
-TEST_F(Dialog, AnotherTableDigitNamesAnotherFile) {
-  fs::copy_file("scoef1.dat", "scoef3.dat");
-  auto r = dialog(edited({{kZbl, {"3"}}}));
-  ASSERT_EQ(r.status, 0) << r.err;
-  const std::string dat = read_file("TST1.DAT");
-  EXPECT_EQ(line(dat, 34), " 0.20720E+01");  // silicon of the SiO2 layer, from scoef3.dat
-  EXPECT_EQ(line(dat, 96), "+2.17813e+00");  // the substrate: 1989 preset
-  EXPECT_EQ(line(dat, 103), "+3.16198e-02");
-}
-
+// The stem is the four characters of its answer, alone on the line or
+// followed by a blank or tab and a comment; every name is built from them.
+// (Answers of other lengths are asked again, tests/vsku04/bounds_test.cpp.)
 TEST_F(Dialog, StemIsTakenAsItsFourCharactersStand) {
-  {
-    auto r = dialog(edited({{kStem, {"AB"}}}));
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(read_file("AB  .IN"), "    7AB  .DAT      \n");
-    const std::string dat = read_file("AB  .DAT");
-    EXPECT_EQ(line(dat, 2), "AB  .OUT      ");
-    EXPECT_EQ(line(dat, 3), "   14AB  .ST           1    0   10");
-    EXPECT_EQ(line(dat, 7), "AB  .1D1" + std::string(34, ' '));
-    EXPECT_EQ(line(dat, 9), "AB  .1D2" + std::string(34, ' '));
-    EXPECT_NE(r.out.find("\n          writing to input file     AB  .DAT    \n"), std::string::npos);
-  }
-  {
-    auto r = dialog(edited({{kStem, {"WXYZ12"}}}));
+  for (const char* answer : {"WXYZ", "WXYZ the stem", "WXYZ\tthe stem"}) {
+    SCOPED_TRACE(answer);
+    fs::remove("WXYZ.IN");
+    fs::remove("WXYZ.DAT");
+    auto r = dialog(edited({{kStem, {answer}}}));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(read_file("WXYZ.IN"), "    7WXYZ.DAT      \n");
-    EXPECT_TRUE(fs::exists("WXYZ.DAT"));
+    const std::string dat = read_file("WXYZ.DAT");
+    EXPECT_EQ(line(dat, 2), "WXYZ.OUT      ");
+    EXPECT_EQ(line(dat, 3), "   14WXYZ.ST           1    0   10");
+    EXPECT_EQ(line(dat, 7), "WXYZ.1D1" + std::string(34, ' '));
+    EXPECT_EQ(line(dat, 9), "WXYZ.1D2" + std::string(34, ' '));
+    EXPECT_NE(r.out.find("\n          writing to input file     WXYZ.DAT    \n"), std::string::npos);
   }
 }
 
@@ -244,21 +231,26 @@ TEST_F(Dialog, EndOfInputEndsWithoutRunInputFile) {
   }
 }
 
+// (Atomic numbers without an element record and table answers other than 1
+// and 2 are asked again, tests/vsku04/bounds_test.cpp.)
 TEST_F(Dialog, MissingCoefficientFileOrElementEndsTheProgram) {
+  const std::string whole = read_file("scoef1.dat");
   const struct {
     const char* name;
-    std::map<int, Lines> edits;
+    std::string scoef1;  // the file scoef1.dat of the folder (none when empty)
     const char* message;
   } cases[] = {
-      {"table 3 names scoef3.dat", {{kZbl, {"3"}}}, "file not found, unit 20, file scoef3.dat"},
-      {"atomic number 0", {{kZ1, {"0"}}}, "attempt to access non-existent record, unit 20, file scoef1.dat"},
-      {"atomic number 93", {{kZ2, {"93"}}}, "attempt to access non-existent record, unit 20, file scoef1.dat"},
-      {"layer component 100", {{kZl2, {"100"}}}, "attempt to access non-existent record, unit 20, file scoef1.dat"},
+      {"no scoef1.dat", "", "file not found, unit 20, file scoef1.dat"},
+      // Records 1..8: the ion (boron, record 5) is there, fluorine (9) is not.
+      {"scoef1.dat without the record of fluorine", whole.substr(0, 8 * 81),
+       "attempt to access non-existent record, unit 20, file scoef1.dat"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove("TST1.DAT");
-    auto r = dialog(edited(c.edits));
+    fs::remove("scoef1.dat");
+    if (!c.scoef1.empty()) vsktest::spit("scoef1.dat", c.scoef1);
+    auto r = dialog(golden_answers());
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.message);
     EXPECT_EQ(read_file("TST1.IN"), "    7TST1.DAT      \n");

@@ -9,6 +9,7 @@
 
 #include "elemfn/elemfn.h"
 #include "records/records.h"
+#include "runstate/limits.h"
 #include "runstate/runinput.h"
 #include "runstate/runstate.h"
 #include "vsk981/setup/ranmar.h"
@@ -34,27 +35,61 @@ void rd(int unit, int no, A&&... vars) {
 std::string num(int v) { return std::to_string(v); }
 using vsk::num;  // and the reals' form, declared in in981.h
 
-// The heaviest ion mass taken, in u: over a thousand times the heaviest atom,
-// so clusters of many atoms pass.
-constexpr double kMaxIonMass = 1e6;
-
-// The element rules take the element number trunc(1.01 z) as an integer.
-bool element_number_fits(double z) { return 1.01 * z < 2147483648.0; }
+using rs::lim::kMaxIonMass;
 
 // An atomic number of at least 1 (hydrogen) whose element number the rules can
 // form, or the refusal. A fraction of a charge would barely scatter or slow
 // the ion: a field read without its decimal point (E10.3 takes "2" as
 // 0.002) gives a run that never ends.
 void check_atomic_number(const std::string& where, const char* name, double z) {
-  if (!(z >= 1.0)) refuse(where, std::string(name) + " = " + num(z) + " is not an atomic number of at least 1");
-  if (!element_number_fits(z))
+  if (!rs::lim::atomic_number_from_one(z))
+    refuse(where, std::string(name) + " = " + num(z) + " is not an atomic number of at least 1");
+  if (!rs::lim::element_number_fits(z))
     refuse(where, std::string(name) + " = " + num(z) +
                       " is beyond the integer range of the element number (1.01 times the atomic number)");
 }
 
 // A quantity that must be above 0 (a mass, a density, a width, a length), or the refusal.
 void check_positive(const std::string& where, const char* name, double v, const char* what) {
-  if (!(v > 0.0)) refuse(where, std::string(name) + " = " + num(v) + " is not " + what + " above 0");
+  if (!rs::lim::above_zero(v)) refuse(where, std::string(name) + " = " + num(v) + " is not " + what + " above 0");
+}
+
+// The mass of a target atom (substrate or layer component): above 0, and
+// from the lightest atom to the heaviest.
+void check_atom_mass(const std::string& where, const char* name, double m) {
+  check_positive(where, name, m, "a mass");
+  if (m < rs::lim::kMinAtomMass)
+    refuse(where, std::string(name) + " = " + num(m) + " is below the " + num(rs::lim::kMinAtomMass) +
+                      " u of the lightest atom (hydrogen)");
+  if (!rs::lim::atom_mass(m))
+    refuse(where, std::string(name) + " = " + num(m) + " exceeds the " + num(rs::lim::kMaxAtomMass) +
+                      " u beyond the heaviest atom");
+}
+
+// An exponent factor of the local-loss profile, from 0 to ten times that of
+// the Oen-Robinson profile.
+void check_exponent_factor(const std::string& where, const char* name, double c) {
+  if (c < 0.0)
+    refuse(where, std::string(name) + " = " + num(c) + " is negative: the local loss would grow with the distance");
+  if (!rs::lim::exponent_factor(c))
+    refuse(where, std::string(name) + " = " + num(c) + " exceeds " + num(rs::lim::kMaxExponentFactor) +
+                      ", ten times the exponent of the Oen-Robinson profile: the local loss would fall off within "
+                      "the first steps of the stopping table's impact parameters");
+}
+
+// A lambda factor of the effective-charge stopping, from 0 to 10.
+void check_lambda(const std::string& where, const char* name, double l) {
+  if (!rs::lim::lambda_factor(l))
+    refuse(where, std::string(name) + " = " + num(l) + " is not a lambda factor of the effective charge from 0 to " +
+                      num(rs::lim::kMaxLambda) + " (the fits of the elements give 0.81 to 1.2)");
+}
+
+// The density of the substrate or a layer: above 0, and not beyond any solid.
+void check_density(const std::string& where, const char* name, double rho) {
+  check_positive(where, name, rho, "a density");
+  if (!rs::lim::density(rho))
+    refuse(where, std::string(name) + " = " + num(rho) + " exceeds the " + num(rs::lim::kMaxDensity) +
+                      " g/cm^3 beyond any solid (the densest element, osmium, has 22.6)");
 }
 
 }  // namespace
@@ -278,6 +313,51 @@ void check_files() {
     }
 }
 
+// Every impact parameter the run can draw must stay within the reach of the
+// potential (a term of the screening function left at the closest
+// approach), or the scattering angle is not a number: in the crystal up to
+// the collision radius, in amorphous mode (the layers, and the substrate
+// when damage models 3 to 6 make it amorphous) up to the mean atomic
+// distance over sqrt(pi).
+void check_reach() {
+  const rs::RunState& st = rs::state();
+  const int iopt = st.optc.iopt;
+  const double reach = rs::lim::reach(st.potenc, iopt, st.it.nexp);
+  auto refuse_beyond = [&](int k, const std::string& where, const std::string& why, double p, double a) {
+    rec::fail("run refused: species " + num(k) + " meets " + where + " at impact parameters up to " + num(p) +
+              " Angstrom (" + why + "), " + num(p / a) + " screening lengths of " + num(a) + " Angstrom, beyond the " +
+              num(reach) +
+              " within which a term of the potential is left (iopt = " + num(iopt) + ", nexp = " + num(st.it.nexp) +
+              "; a term exp(-bv r) counts as 0 for bv r above " + num(rs::lim::kTermCut) +
+              "): the scattering angle would not be a number");
+  };
+  const rs::Layer& ly = st.layer;
+  const double rcut = rs::lim::collision_radius(st.iz.iz, st.latt.alat);
+  const int m = st.pvacl.ipvacl;
+  const int first = m >= 3 && m <= 6 ? 1 : 2;
+  for (int k = 1; k <= st.initc.nspec; ++k) {
+    const double z1 = st.initc.z1(k);
+    const double a = rs::lim::screening_length(z1, st.targc.z, iopt);
+    if (!rs::lim::within_reach(rcut, a, reach))
+      refuse_beyond(k, "the substrate atoms",
+                    "the collision radius for alat = " + num(st.latt.alat) + " and iz = " + num(st.iz.iz), rcut, a);
+    for (int l = first; l <= ly.nlayer; ++l) {
+      double sum = 0.0, mass = 0.0;
+      for (int j = 1; j <= ly.ncl(l); ++j) sum += ly.tl(l, j);
+      for (int j = 1; j <= ly.ncl(l); ++j) mass += ly.tl(l, j) / sum * ly.mtl(l, j);
+      const double pmax = rs::lim::amorphous_pmax(ly.rhol(l), mass, st.pi.pi);
+      for (int j = 1; j <= ly.ncl(l); ++j) {
+        const double al = rs::lim::screening_length(z1, ly.zll(l, j), iopt);
+        if (!rs::lim::within_reach(pmax, al, reach))
+          refuse_beyond(k, "component " + num(j) + " of layer position " + num(l),
+                        "the mean atomic distance over sqrt(pi) for " + std::string(l == 1 ? "rho" : "rhol") + " = " +
+                            num(ly.rhol(l)) + " g/cm^3",
+                        pmax, al);
+      }
+    }
+  }
+}
+
 void in981() {
   rs::RunState& st = rs::state();
   const int u = st.inout.iuinp;
@@ -302,6 +382,9 @@ void in981() {
   double eion = 0.0;  // energy of the whole ion, eV
   rd(u, 4, st.initc.nspec, eion, st.initc.resv);
   check_positive("4", "eion", eion, "an ion energy");
+  if (!rs::lim::ion_energy(eion))
+    refuse("4", "eion = " + num(eion) + " eV is below the " + num(rs::lim::kMinIonEnergy) +
+                    " eV under which no binary collision takes place (the target atoms are bound by a few eV)");
   const int nspec = st.initc.nspec;
   if (nspec > rs::kMaxSpecies)
     refuse("4", "nspec = " + num(nspec) + " exceeds the " + num(rs::kMaxSpecies) + " ion species the tables hold");
@@ -316,9 +399,13 @@ void in981() {
     refuse("5", "nat x m1 summed over the " + num(nspec) + " species is 0, which leaves no species energy");
   for (int k = 1; k <= nspec; ++k) {
     const std::string where = "5 of species " + num(k);
-    if (st.initc.nat(k) < 1) refuse(where, "nat = " + num(st.initc.nat(k)) + " is not a number of atoms of at least 1");
+    if (!rs::lim::atoms(st.initc.nat(k)))
+      refuse(where, "nat = " + num(st.initc.nat(k)) + " is not a number of atoms of at least 1");
     check_atomic_number(where, "z1", st.initc.z1(k));
     check_positive(where, "m1", st.initc.m1(k), "a mass");
+    if (st.initc.m1(k) < rs::lim::kMinIonMass)
+      refuse(where, "m1 = " + num(st.initc.m1(k)) + " is below the " + num(rs::lim::kMinIonMass) +
+                        " u of the lightest ion (hydrogen)");
     // The energy an ion can give a lattice atom falls with its mass as
     // 4 m1 m2 / (m1 + m2)^2; far beyond the heaviest atom (about 300 u) it
     // vanishes beside the ion's own energy, which then never falls.
@@ -326,15 +413,22 @@ void in981() {
       refuse(where, "m1 = " + num(st.initc.m1(k)) + " exceeds the " + num(kMaxIonMass) +
                         " u of any ion: it would give the target atoms next to nothing and never stop");
   }
+  if (!rs::lim::energy_per_mass(eion, s))
+    refuse("4", "eion = " + num(eion) + " eV is " + num(eion / s) + " eV per u of the ion's " + num(s) +
+                    " u, beyond the " + num(rs::lim::kMaxEnergyPerMass) +
+                    " eV per u (10 MeV per nucleon) up to which the collisions are non-relativistic and the "
+                    "proton-stopping fits hold");
   for (int k = 1; k <= nspec; ++k) {
     st.initc.e0(k) = eion * st.initc.m1(k) / s;  // the atoms of a molecule share its velocity
     rd(u, 6, st.inout1.f1d(k), st.inout1.f2d(k), st.inout1.fea(k));
     rd(u, 7, st.lamb.alamb(k), st.cex1.cex1(k), st.cex1.cex2(k));
     // A negative exponent factor makes the local-loss profile grow with the
-    // distance from the atom, past the range of the reals.
-    const char* grows = " is negative: the local loss would grow with the distance";
-    if (st.cex1.cex1(k) < 0.0) refuse("7 of species " + num(k), "cex1 = " + num(st.cex1.cex1(k)) + grows);
-    if (st.cex1.cex2(k) < 0.0) refuse("7 of species " + num(k), "cex2 = " + num(st.cex1.cex2(k)) + grows);
+    // distance from the atom, past the range of the reals; a very large one
+    // makes it fall off before the stopping table's impact parameters see it.
+    const std::string w7 = "7 of species " + num(k);
+    check_exponent_factor(w7, "cex1", st.cex1.cex1(k));
+    check_exponent_factor(w7, "cex2", st.cex1.cex2(k));
+    check_lambda(w7, "alamb", st.lamb.alamb(k));
     st.lambl.alambl(1, k) = st.lamb.alamb(k);
     amset(k);
   }
@@ -343,6 +437,17 @@ void in981() {
   int idef_file = 0;  // the file's value is not used: the damage model decides
   rd(u, 8, st.dose.dose, st.dose.ndose, st.dose.nhh, idef_file, st.idispl.idispl);
   rd(u, 9, st.pvacl.ipvacl, st.pvacl.pvacl, st.pvacl.pvacl1);
+  // Models 2, 3, 5 and 6 take pvacl of the counted damage and compare with
+  // pvacl1: both are fractions (a probability of damage), or the damage
+  // probabilities leave the range of the reals.
+  if (rs::lim::model_uses_factors(st.pvacl.ipvacl)) {
+    const std::string model = " (ipvacl = " + num(st.pvacl.ipvacl) + ")";
+    if (!rs::lim::fraction(st.pvacl.pvacl))
+      refuse("9", "pvacl = " + num(st.pvacl.pvacl) + " is not a factor of the damage model from 0 to 1" + model);
+    if (!rs::lim::fraction(st.pvacl.pvacl1))
+      refuse("9", "pvacl1 = " + num(st.pvacl.pvacl1) + " is not a critical value of the damage model from 0 to 1" +
+                      model);
+  }
   rd(u, 10, st.traj.itraj, st.traj.ntraj, st.traj.ntrcl, st.traj.trafj, st.traj.xdl, st.traj.xdh,
      st.i110.i110);
   st.latt.idef = st.pvacl.ipvacl < 0 ? 1 : 2;  // damage models also search the interstitial sites
@@ -376,8 +481,18 @@ void in981() {
   rd(u, 14, st.projc.ec1, st.projc.xc1, st.projc.yc1, st.projc.zc1, st.projc.fproj);
   rd(u, 15, st.cwidth.cw, st.cwidth.cwh, st.cwidth.cwsc, st.cwidth.cwhsc);
   check_positive("15", "cw", st.cwidth.cw, "a depth interval width");
+  auto wide = [](const char* what) {
+    return " Angstrom (1 cm): the " + std::string(what) + " intervals would reach far beyond the range of any ion";
+  };
+  if (!rs::lim::interval_width(st.cwidth.cw))
+    refuse("15", "cw = " + num(st.cwidth.cw) + " exceeds the " + num(rs::lim::kMaxIntervalWidth) + wide("400 depth"));
   rd(u, 16, st.optc.iprint, st.optc.idam, st.optc.inorm, st.optc.iplot, st.optc.imark, st.optc.imasel,
      st.optc.ipls);
+  // The lateral intervals of the 2-D statistics (a width not above 0 is
+  // refused before the first history, with the other 2-D checks).
+  if (st.optc.iprint != 0 && st.cwidth.cwh > rs::lim::kMaxIntervalWidth)
+    refuse("15", "cwh = " + num(st.cwidth.cwh) + " exceeds the " + num(rs::lim::kMaxIntervalWidth) + wide("lateral") +
+                     " (iprint = " + num(st.optc.iprint) + " in record 16)");
   if (st.optc.ipls < 1 || st.optc.ipls > 4)
     refuse("16", "ipls = " + num(st.optc.ipls) + " is not one of the free-path options 1 to 4 of the crystal mode");
   rd(u, 17, st.optc.iopt, st.optc.iopt1, st.ielstr.ielstr, st.ielstr.itau);
@@ -388,22 +503,29 @@ void in981() {
     refuse("18", "nexp = " + num(st.it.nexp) + " is not one of the 1 to 5 screening terms the potential table holds");
   // A precision of 0 is never met: every closest-approach iteration would run
   // to its bound of passes, the stopping table alone for minutes.
-  if (!(st.it.precr > 0.0))
+  if (!rs::lim::above_zero(st.it.precr))
     refuse("18", "precr = " + num(st.it.precr) + " is not a relative precision above 0");
+  // A Newton step is rounded at a few times the spacing of doubles (2.2e-16
+  // relative): a finer precision is met only by chance, and the iterations
+  // would run to their bound of passes at every collision.
+  if (!rs::lim::precision(st.it.precr))
+    refuse("18", "precr = " + num(st.it.precr) + " is finer than the " + num(rs::lim::kMinPrecision) +
+                     " the closest-approach iteration can meet in double arithmetic (its steps are rounded at a "
+                     "few times 2.2e-16)");
   rd(u, 19, st.latt.ltype, st.latt.alat);
   if (st.latt.ltype < 1 || st.latt.ltype > 4)
     refuse("19", "ltype = " + num(st.latt.ltype) + " is not one of the lattice types 1 to 4 the site tables hold");
   check_positive("19", "alat", st.latt.alat, "a lattice constant");
   rd(u, 20, st.targc.rho, st.geomc.tt);
-  check_positive("20", "rho", st.targc.rho, "a density");
+  check_density("20", "rho", st.targc.rho);
   rd(u, 21, st.targc.z, st.targc.mt, st.targc.ck, st.targc.cex, st.targc.elsc, st.targc.t, st.targc.td);
   check_atomic_number("21", "z", st.targc.z);
-  check_positive("21", "mt", st.targc.mt, "a mass");
+  check_atom_mass("21", "mt", st.targc.mt);
   // The weights elsc and 1 - elsc of the non-local and local loss: outside
   // 0..1 one of them is negative, an energy gain that may never end.
-  if (!(st.targc.elsc >= 0.0 && st.targc.elsc <= 1.0))
+  if (!rs::lim::weight(st.targc.elsc))
     refuse("21", "elsc = " + num(st.targc.elsc) + " is not a weight of the non-local electronic loss from 0 to 1");
-  if (st.targc.t < 0.0) refuse("21", "t = " + num(st.targc.t) + " is a temperature below 0 K");
+  if (!rs::lim::temperature(st.targc.t)) refuse("21", "t = " + num(st.targc.t) + " is a temperature below 0 K");
   // Above 10000 K the lattice is static and the Debye temperature is not used.
   if (st.targc.t <= 10000.0 && !(st.targc.td > 0.0))
     refuse("21", "td = " + num(st.targc.td) + " is not a Debye temperature above 0 (t = " + num(st.targc.t) +
@@ -432,15 +554,18 @@ void in981() {
                      " components the tables hold");
     if (ncl < 1)
       refuse("25 of layer position " + num(l), "ncl = " + num(ncl) + " leaves the layer without a component");
-    if (ly.ttl(l) < 0.0) refuse("25" + pos, "ttl = " + num(ly.ttl(l)) + " is a negative thickness");
-    check_positive("25" + pos, "rhol", ly.rhol(l), "a density");
-    for (int k = 1; k <= nspec; ++k) rd(u, 26, st.lambl.alambl(l, k));
+    if (!rs::lim::thickness(ly.ttl(l))) refuse("25" + pos, "ttl = " + num(ly.ttl(l)) + " is a negative thickness");
+    check_density("25" + pos, "rhol", ly.rhol(l));
+    for (int k = 1; k <= nspec; ++k) {
+      rd(u, 26, st.lambl.alambl(l, k));
+      check_lambda("26 of layer position " + num(l) + ", species " + num(k), "alambl", st.lambl.alambl(l, k));
+    }
     for (int j = 1; j <= ncl; ++j) {
       rd(u, 27, ly.tl(l, j), ly.zll(l, j), ly.mtl(l, j));
       const std::string comp = "27" + pos + ", component " + num(j);
-      if (ly.tl(l, j) < 0.0) refuse(comp, "tl = " + num(ly.tl(l, j)) + " is a negative share of the layer");
+      if (!rs::lim::share(ly.tl(l, j))) refuse(comp, "tl = " + num(ly.tl(l, j)) + " is a negative share of the layer");
       check_atomic_number(comp, "zll", ly.zll(l, j));
-      check_positive(comp, "mtl", ly.mtl(l, j), "a mass");
+      check_atom_mass(comp, "mtl", ly.mtl(l, j));
       rd(u, 28, st.vfl.vfl(l, j));
       check_positive("28" + pos + ", component " + num(j), "vfl", st.vfl.vfl(l, j), "a Fermi velocity");
       rd(u, 29, st.prol.prol(l, j, 13));
@@ -448,9 +573,10 @@ void in981() {
     }
     double share = 0.0;
     for (int j = 1; j <= ncl; ++j) share += ly.tl(l, j);
-    if (!(share > 0.0))
-      refuse("27" + pos,
-             "tl summed over the " + num(ncl) + " components is 0, which leaves the layer without a composition");
+    if (!rs::lim::composition(share))
+      refuse("27" + pos, "tl summed over the " + num(ncl) + " components is " +
+                             (share > 0.0 ? "beyond the range of the reals, which leaves the layer without fractions"
+                                          : "0, which leaves the layer without a composition"));
   }
 
   // Layer position 1 is the crystalline substrate.
@@ -481,7 +607,12 @@ void in981() {
     for (int i = 1; i <= nmark; ++i) {
       rs::Arr2<double, 1, rs::kMaxMarkers, 1, 5>& mp = st.markp.markp;
       rd(u, 37, mp(i, 1), mp(i, 2), mp(i, 3), mp(i, 4), mp(i, 5), st.markf.markf(i));
+      const double depth = mp(i, 1);
       mp(i, 1) *= st.latt.alat;  // depth: lattice constants in the file, Angstrom here
+      if (!std::isfinite(mp(i, 1)))
+        refuse("37 of marker plane " + num(i), "the depth " + num(depth) +
+                                                   " lattice constants is beyond the range of the reals in Angstrom "
+                                                   "(alat = " + num(st.latt.alat) + ")");
     }
   }
 

@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "runstate/limits.h"
+
 namespace vsk {
 
 // The fixed units of the run's own files: the incident-point and predamage
@@ -48,10 +50,18 @@ void check_files();
 // same folder.
 inline constexpr const char* kRerunTemporary = ".tmp";
 
+// Impact parameters beyond the reach of the potential, refused before the
+// first history (rec::Error "run refused: ..."): the collision radius of the
+// crystal and the largest impact parameter of amorphous mode in each layer
+// (and in the substrate when damage models 3 to 6 make it amorphous), in
+// screening lengths of each species and partner, must stay below the
+// distance at which the last screening term the run uses is cut to 0.
+void check_reach();
+
 // The largest number of histories a run can count: the weighted history
 // counter passes the run's last count by less than 2, and its integer part
 // is a 4-byte integer.
-inline constexpr int kMaxHistories = 2147483647 - 2;
+inline constexpr int kMaxHistories = rs::lim::kMaxHistories;
 
 // Splitting set-up (split: nsplmx, vz1, vz2, ninit, inf) from split1, the
 // histories per dose step and the damage model.

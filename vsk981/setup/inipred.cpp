@@ -8,6 +8,7 @@
 #include <string>
 
 #include "records/records.h"
+#include "runstate/limits.h"
 #include "runstate/runstate.h"
 #include "vsk981/setup/in981.h"
 
@@ -54,7 +55,13 @@ void inpred() {
     const rec::Outcome o = (r % 2 == 1) ? rec::read_free(kUnitPredamage, {.end = true}, depth, pd.pvac0(next))
                                         : rec::read_free(kUnitPredamage, {.end = true}, depth, unused);
     if (o == rec::Outcome::End) break;
-    if (r % 2 == 1) ++next;
+    if (r % 2 == 1) {
+      // A probability below 0 would take damage away, without bound below.
+      if (!rs::lim::predamage(pd.pvac0(next)))
+        rec::fail("predamage probability " + num(pd.pvac0(next)) + " of depth interval " + std::to_string(next) +
+                  " is below 0, unit " + std::to_string(kUnitPredamage) + ", file " + std::string(pd.fpred.trimmed()));
+      ++next;
+    }
   }
   rec::close(kUnitPredamage);
 }

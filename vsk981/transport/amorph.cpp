@@ -10,6 +10,7 @@
 #include "runstate/runstate.h"
 #include "vsk981/setup/ranmar.h"
 #include "vsk981/setup/zbl.h"
+#include "vsk981/transport/diag.h"
 #include "vsk981/transport/elloss.h"
 #include "vsk981/transport/scatter.h"
 #include "vsk981/transport/step.h"
@@ -147,7 +148,8 @@ Fate amorphous_step(IonState& ion, int l) {
   tb.COSDO = ion.COSD;
   const double phi = 2.0 * pi * vsk::zg01(0.0);
   const double cn = std::sqrt(ion.COSD(1) * ion.COSD(1) + ion.COSD(2) * ion.COSD(2) + ion.COSD(3) * ion.COSD(3));
-  if (cn > 1.1 || cn < 0.9) rec::write_free(rec::kStdout, lp.nhdone, ion.E, 0.0, psi, cn);
+  if ((cn > 1.1 || cn < 0.9) && diagnostic(Diag::Direction))
+    rec::write_free(rec::kStdout, lp.nhdone, ion.E, 0.0, psi, cn);
   double cps, sps, cph, sph;
   ef::sincos(psi, sps, cps);
   const double np = std::sqrt(cps * cps + sps * sps);

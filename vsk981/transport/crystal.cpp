@@ -7,6 +7,7 @@
 #include "elemfn/elemfn.h"
 #include "records/records.h"
 #include "runstate/runstate.h"
+#include "vsk981/transport/diag.h"
 #include "vsk981/setup/ranmar.h"
 #include "vsk981/transport/tables.h"
 
@@ -537,7 +538,8 @@ void time_integral_shift(IonState& ion, double tau, const Vec3& cosd_old) {
 void end_collision(IonState& ion, const Vec3& ylat, double lpath, double psi) {
   ion.ICOLLS += 1;
   ion.KTYPC = 0;
-  if (ion.ICOLLS > 30) rec::write_free(rec::kStdout, ion.ICOLLS, lpath, psi, ylat(1), ylat(2), ylat(3));
+  if (ion.ICOLLS > 30 && diagnostic(Diag::Partners))
+    rec::write_free(rec::kStdout, ion.ICOLLS, lpath, psi, ylat(1), ylat(2), ylat(3));
   if (rs::state().ielstr.itau != 0 && ion.ICHANG != 0) {
     // The next step builds the site list of the new cell, on that cell's
     // sublattice. Until here the old cell's list and sublattice stand

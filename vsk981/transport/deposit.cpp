@@ -8,6 +8,7 @@
 
 #include "elemfn/elemfn.h"
 #include "records/records.h"
+#include "vsk981/transport/diag.h"
 #include "vsk981/transport/loop.h"
 #include "vsk981/transport/tables.h"
 
@@ -82,6 +83,7 @@ void transfer_diagnostic(const IonState& ion, int k, double t, double q, bool re
   const Loop& lp = loop();
   if (st.iz.iz == 12) return;
   if (!(t > st.initc.e0(k) || !(t > 0.0))) return;
+  if (!diagnostic(Diag::Transfer)) return;
   if (rest) {
     rec::write_free(rec::kStdout, lp.nhdone, ion.E, ion.XD, ion.YL, ion.ZL, ion.XP(1), ion.XP(2),
                     ion.XP(3), ion.COSD(1), ion.COSD(2), ion.COSD(3), t, q, lp.s2hc, lp.psic, lp.gc,

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "runstate/index.h"
+#include "vsk981/transport/diag.h"
 #include "vsk981/transport/ion.h"
 #include "vsk981/transport/marker.h"
 #include "vsk981/transport/trajfile.h"
@@ -78,6 +79,9 @@ struct Loop {
   double Qlast = 0.0;    // electronic loss of the last step (eV)
   double psil = 0.0;     // laboratory angle of the last collision, either mode (radians)
   double s2hc = 0.0, psic = 0.0, gc = 0.0;  // sin^2(theta/2), angle and inelasticity of the last crystal collision
+
+  // --- Diagnostic lines of the run, by kind (diag.h) ------------------------------------
+  DiagCounts diag{};
 };
 
 namespace detail {

@@ -7,6 +7,7 @@
 
 #include "elemfn/elemfn.h"
 #include "records/records.h"
+#include "vsk981/transport/diag.h"
 #include "vsk981/transport/loop.h"
 
 namespace tr {
@@ -115,14 +116,14 @@ void crossing_test(const IonState& ion, double xdold, double ci, double cy, doub
     // Outward: the plane above the new slab.
     if (xdold >= ion.XD) {
       book_crossing(ion, snew, 2, ef, ci, cy);
-    } else {
+    } else if (diagnostic(Diag::Crossing)) {
       rec::write_free(rec::kStdout, 2, sold, snew, xdold, ion.XD, ci, ion.COSIN);
     }
   } else {
     // Inward: the plane below the old slab.
     if (ion.XD >= xdold) {
       book_crossing(ion, sold, 1, ef, ci, cy);
-    } else {
+    } else if (diagnostic(Diag::Crossing)) {
       rec::write_free(rec::kStdout, 1, sold, snew, xdold, ion.XD, ci, ion.COSIN);
     }
   }

@@ -296,6 +296,7 @@ void run_histories() {
 void pro981() {
   refuse_damage_input();
   vsk::check_stopping();
+  vsk::check_reach();
   // Marker bins and lateral intervals that the histograms and maps have no place for.
   check_markers();
   check_lateral_width();
@@ -353,6 +354,7 @@ void pro981() {
   lp.ai = st.initc.nspec;
 
   run_histories();
+  diagnostics_left_out();
 
   // End of the run.
   st.split1.sigdepth = sigdepth();

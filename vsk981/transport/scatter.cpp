@@ -6,6 +6,7 @@
 #include "elemfn/elemfn.h"
 #include "records/records.h"
 #include "runstate/runstate.h"
+#include "vsk981/transport/diag.h"
 
 namespace tr {
 
@@ -164,7 +165,7 @@ double energy_transfer(double ec, double e1, double g, double s2h, double my, co
     s = h * h;
   }
   double t = ec * e1 * (g * s + (1.0 - g) * (1.0 - g) / 4.0);
-  if (t < 0.0) rec::write_free(rec::kStdout, e1, t);
+  if (t < 0.0 && diagnostic(Diag::NegativeTransfer)) rec::write_free(rec::kStdout, e1, t);
   if (rs::state().iz.iz == 12) t = 0.0;
   return t;
 }
