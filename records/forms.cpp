@@ -8,6 +8,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -193,7 +194,9 @@ void put_free_real(char* p, double v) {
   right(p, w, s, n);
 }
 
-bool read_int(std::string_view field, long& v) {
+bool read_int(std::string_view field, std::int64_t& v) {
+  // Beyond any 4-byte integer; the caller's variable decides what fits.
+  constexpr std::int64_t kLimit = 4294967296;
   std::size_t i = 0, n = field.size();
   auto skip = [&] {
     while (i < n && field[i] == ' ') ++i;
@@ -206,13 +209,14 @@ bool read_int(std::string_view field, long& v) {
     skip();
     if (i == n) return false;  // a sign alone
   }
-  long x = 0;
+  std::int64_t x = 0;
   for (; i < n; ++i) {
     char c = field[i];
     if (c == ' ') continue;
     if (c < '0' || c > '9') return false;
-    x = x * 10 + (c - '0');
-    if (x > 4294967296L) return false;  // beyond any 4-byte integer
+    const int d = c - '0';
+    if (x > (kLimit - d) / 10) return false;  // x * 10 + d would exceed the limit
+    x = x * 10 + d;
   }
   v = neg ? -x : x;
   return true;

@@ -125,6 +125,11 @@ TEST_F(In981Stop, ShortOrMalformedFile) {
        "input conversion error, unit 7, file BAD.DAT"},
       {"point in an integer field", RunInput::fixture("B10S.DAT").set(b10s::kRec4, "   1. 0.1000000000E+05"),
        "input conversion error, unit 7, file BAD.DAT"},
+      // Beyond a 4-byte integer, on every data model (2^32 + 300 is not 300).
+      {"nh 4294967596", RunInput::fixture("B10S.DAT").set(b10s::kRec11, " 1474836474294967596"),
+       "input conversion error, unit 7, file BAD.DAT"},
+      {"nh 2147483648", RunInput::fixture("B10S.DAT").set(b10s::kRec11, " 1474836472147483648"),
+       "input conversion error, unit 7, file BAD.DAT"},
   };
   for (const Case& c : cases) {
     c.file.save("BAD.DAT");
