@@ -13,6 +13,8 @@
 #include <cstring>
 #include <string>
 
+#include "records/fpmode.h"
+
 namespace rec::forms {
 namespace {
 
@@ -271,7 +273,9 @@ bool read_real(std::string_view field, int d, double& v) {
   char* end = nullptr;
   double x = std::strtod(num.c_str(), &end);
   if (end != num.c_str() + num.size() || std::isinf(x)) return false;
-  v = x;
+  // A value below 2^-1022 in magnitude is a zero of its sign where the
+  // processor has no denormals-are-zero mode, as that mode makes it.
+  v = rec::flushed(x);
   return true;
 }
 
