@@ -86,7 +86,7 @@ ref=$(cd "$ref" && pwd)
 # programs of bin (through prefix) in a fresh folder; the simulator's
 # standard output goes to console.txt, the exit statuses to status.txt.
 run_one() {
-  local dir=$1 prefix=$2 bin=$3 name=$4 inputs=$5 stem=$6
+  local dir=$1 prefix=$2 bin=$3 name=$4 inputs=$5 stem=$6 t0=$SECONDS
   local -a run
   read -r -a run <<< "$prefix"
   rm -rf "$dir"
@@ -120,6 +120,8 @@ run_one() {
       rm -f "$stem.IN" "$stem.DAT"
       ;;
   esac
+  # The seconds of the run, beside its folder.
+  echo $((SECONDS - t0)) > "$dir.seconds"
 }
 
 # compare <name> <golden> <stem>: every file of the run under test against
@@ -153,8 +155,11 @@ compare() {
       [ -f "$theirs/$f" ] && { cmp -s "$mine/$f" "$theirs/$f" || bad+=("$f"); }
     fi
   done <<< "$a"
+  local secs
+  secs=$(cat "$mine.seconds" 2>/dev/null || echo "?")
   if [ ${#bad[@]} -eq 0 ]; then
-    printf '%-14s identical   %2d files with the golden copies, %2d with the reference\n' "$name" "$from_golden" "$from_ref"
+    printf '%-14s identical   %2d files with the golden copies, %2d with the reference  (%s s)\n' "$name" \
+      "$from_golden" "$from_ref" "$secs"
   else
     printf '%-14s DIFFERENT   %s\n' "$name" "${bad[*]}"
     return 1
