@@ -15,7 +15,8 @@
 // result that is a double) come out exactly.
 //
 // Results below 2^-1022 in magnitude are the denormal values (rounded once)
-// when the processor keeps them, and 0 in the programs' flush-to-zero mode;
+// when the processor keeps them, and 0 in the programs' flush-to-zero mode
+// (and always on a processor without that mode, as the programs need it);
 // denormal arguments are read from their bits, so they count as their value
 // in either mode. Special values follow the C standard: exp(-inf) = 0,
 // exp(+inf) = inf, log(0) = -inf, log(x < 0) = NaN, pow(x, 0) = 1,
@@ -33,6 +34,7 @@
 #include <limits>
 
 #include "elemfn/explog_tables.h"
+#include "records/fpmode.h"
 
 namespace ef {
 
@@ -74,7 +76,9 @@ inline double exp_scaled(double tmp, std::uint64_t sbits, std::uint64_t ki) {
     y = (hi + lo) - one;
     if (y == 0.0) y = from_bits(sbits & 0x8000000000000000ULL);
   }
-  return 0x1p-1022 * y;
+  // Exact; below 2^-1022 a denormal, which the programs' mode makes 0 (on a
+  // processor without that mode, flushed() does).
+  return rec::flushed(0x1p-1022 * y);
 }
 
 // The common part of exp and pow: exp(x + xtail) (xtail well below

@@ -8,9 +8,12 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "records/fpmode.h"
 
 namespace rec::forms {
 namespace {
@@ -193,7 +196,9 @@ void put_free_real(char* p, double v) {
   right(p, w, s, n);
 }
 
-bool read_int(std::string_view field, long& v) {
+bool read_int(std::string_view field, std::int64_t& v) {
+  // Beyond any 4-byte integer; the caller's variable decides what fits.
+  constexpr std::int64_t kLimit = 4294967296;
   std::size_t i = 0, n = field.size();
   auto skip = [&] {
     while (i < n && field[i] == ' ') ++i;
@@ -206,13 +211,14 @@ bool read_int(std::string_view field, long& v) {
     skip();
     if (i == n) return false;  // a sign alone
   }
-  long x = 0;
+  std::int64_t x = 0;
   for (; i < n; ++i) {
     char c = field[i];
     if (c == ' ') continue;
     if (c < '0' || c > '9') return false;
-    x = x * 10 + (c - '0');
-    if (x > 4294967296L) return false;  // beyond any 4-byte integer
+    const int d = c - '0';
+    if (x > (kLimit - d) / 10) return false;  // x * 10 + d would exceed the limit
+    x = x * 10 + d;
   }
   v = neg ? -x : x;
   return true;
@@ -267,7 +273,9 @@ bool read_real(std::string_view field, int d, double& v) {
   char* end = nullptr;
   double x = std::strtod(num.c_str(), &end);
   if (end != num.c_str() + num.size() || std::isinf(x)) return false;
-  v = x;
+  // A value below 2^-1022 in magnitude is a zero of its sign where the
+  // processor has no denormals-are-zero mode, as that mode makes it.
+  v = rec::flushed(x);
   return true;
 }
 

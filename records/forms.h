@@ -2,6 +2,7 @@
 // fills exactly its field; the read_* functions convert one input field.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 namespace rec::forms {
@@ -20,8 +21,9 @@ void put_free_real(char* p, double v);
 
 // Input conversion; false when the text is not a number of the required
 // kind. A fixed field ignores its blanks and reads as 0 when blank; d is the
-// number of implied decimals of a real written without a point.
-bool read_int(std::string_view field, long& v);
+// number of implied decimals of a real written without a point. An integer
+// beyond 2^32 in magnitude is not a number (on every data model alike).
+bool read_int(std::string_view field, std::int64_t& v);
 bool read_real(std::string_view field, int d, double& v);
 
 }  // namespace rec::forms

@@ -2,6 +2,7 @@
 // free-form reads and free-form console lines.
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -14,10 +15,12 @@ namespace {
 
 [[noreturn]] void mismatch(const io::Connection& c) { c.fail("format/variable-type mismatch"); }
 
-// Stores an integer into an integer variable; false when it does not fit.
-bool store_int(const In& v, long x) {
+// Stores an integer into an integer variable (4 or 2 bytes on every data
+// model); false when it does not fit.
+static_assert(sizeof(int) == 4, "integer variables are 4-byte integers");
+bool store_int(const In& v, std::int64_t x) {
   if (v.kind() == In::Kind::Int) {
-    if (x < INT_MIN || x > INT_MAX) return false;
+    if (x < INT32_MIN || x > INT32_MAX) return false;
     *static_cast<int*>(v.ptr()) = static_cast<int>(x);
     return true;
   }
@@ -291,7 +294,7 @@ struct Reader::State : Recycled<Reader::State> {
       switch (it.kind) {
         case Item::I: {
           if (!is_int(v)) mismatch(*c);
-          long x = 0;
+          std::int64_t x = 0;
           if (!forms::read_int(f, x) || !store_int(v, x)) bad();
           return;
         }
@@ -359,7 +362,7 @@ bool blank(char ch) { return ch == ' ' || ch == '\t' || ch == '\r'; }
 // Converts one value into its variable; false when it is not a number of the variable's kind.
 bool convert(const In& v, std::string_view s) {
   if (is_int(v)) {
-    long x = 0;
+    std::int64_t x = 0;
     return !s.empty() && forms::read_int(s, x) && store_int(v, x);
   }
   if (v.kind() == In::Kind::Real) return !s.empty() && forms::read_real(s, 0, *static_cast<double*>(v.ptr()));
@@ -377,7 +380,7 @@ Outcome read_free(int unit, Ask ask, std::span<const In> vars) {
   }
   std::size_t col = 0, k = 0;
   bool after_value = false;  // a ',' now separates; otherwise it closes an empty value
-  long repeat = 0;           // copies of `copy` still to hand out
+  std::int64_t repeat = 0;   // copies of `copy` still to hand out
   std::string_view copy;     // the repeated value; empty for r* (empty values)
   std::string_view tok;      // the value read last, as it stands in the line
   std::size_t t0 = 0;        // its first column, counted from 0
@@ -415,12 +418,12 @@ Outcome read_free(int unit, Ask ask, std::span<const In> vars) {
     after_value = true;
     std::size_t star = tok.find('*');
     if (star != std::string_view::npos) {
-      long r = 0;
+      std::int64_t r = 0;
       bool ok = star > 0;
       for (std::size_t i = 0; i < star && ok; ++i) {
         ok = tok[i] >= '0' && tok[i] <= '9';
         r = r * 10 + (tok[i] - '0');
-        if (r > 1000000000L) ok = false;
+        if (r > 1000000000) ok = false;
       }
       if (!ok || r == 0) {
         if (ask.bad) return Outcome::Bad;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "records/fpmode.h"
 #include "zelkon/zelkon.h"
 
 namespace zk {
@@ -35,8 +36,10 @@ void value_and_floor(int iopt, int i, const Dose& dose, double& v, double& m) {
       m = s.colmin(4) * dose.dn;
       break;
     case 5:  // damage probability
-      v = s.col(i, 4) * dose.dn / dose.rho;
-      m = s.colmin(4) * dose.dn / dose.rho;
+      // (the product flushed before the division, as the flushing
+      // processors flush it: a small density could lift it again)
+      v = rec::flushed(s.col(i, 4) * dose.dn) / dose.rho;
+      m = rec::flushed(s.colmin(4) * dose.dn) / dose.rho;
       break;
     case 6:  // momentum columns (not in the menu)
       v = s.col(i, 6) * dose.d;
@@ -47,6 +50,10 @@ void value_and_floor(int iopt, int i, const Dose& dose, double& v, double& m) {
     default:
       break;
   }
+  // Products of small profile values and doses may fall below 2^-1022:
+  // zero, as in the flushing processors' arithmetic.
+  v = rec::flushed(v);
+  m = rec::flushed(m);
 }
 
 }  // namespace
@@ -71,7 +78,7 @@ void writ1z(const rec::Text<14>& fw1d, int iopt, const Dose& dose) {
     }
   }
 
-  const double step = 0.1 * st.par1x.cw;  // interval width in nm
+  const double step = rec::flushed(0.1 * st.par1x.cw);  // interval width in nm
   double x = 0.0;
   for (int i = 1; i <= nrow; ++i) x = x + step;
   if (!std::isfinite(x)) {  // an interval width near the largest real

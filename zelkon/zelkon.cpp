@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "records/fpmode.h"
 #include "zelkon/zelkon.h"
 
 namespace zk {
@@ -60,7 +61,9 @@ void zelkon() {
 
   Dose scaled;
   scaled.d = dose * 1e8;  // per Angstrom of depth: 1 Angstrom is 1e-8 cm
-  scaled.dn = scaled.d * (1.0 - yield);
+  // A dose near the smallest reals and a yield near 1 may leave the part
+  // that stays below 2^-1022: zero, as the flushing processors make it.
+  scaled.dn = rec::flushed(scaled.d * (1.0 - yield));
   scaled.rho = rho;
 
   read1z(fr1d);

@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "records/fpmode.h"
 #include "records/records.h"
 #include "tests/support/child.h"
 
@@ -260,7 +261,8 @@ TEST(ReadRecords, CarriageReturnBeforeTheLineFeedEndsTheLine) {
 
 TEST(ReadRecords, ReadBackAfterWriting) {
   // 18 significant digits identify every 8-byte real: D25.18 and E80.73
-  // records read back bit for bit (the rerun file depends on it).
+  // records read back bit for bit (the rerun file depends on it); a value
+  // below 2^-1022 as the processor's denormals-are-zero mode has it.
   std::mt19937_64 gen(7);
   std::uniform_int_distribution<std::uint64_t> bits;
   std::vector<double> vals;
@@ -281,7 +283,7 @@ TEST(ReadRecords, ReadBackAfterWriting) {
     rec::read(20, "(E80.73)", d);
     ASSERT_EQ(a, v);
     ASSERT_EQ(b, -v);
-    ASSERT_EQ(c, v / 3);
+    ASSERT_EQ(c, rec::flushed(v / 3));  // a third of the smallest normals is below 2^-1022
     ASSERT_EQ(d, v);
   }
   rec::close(20);

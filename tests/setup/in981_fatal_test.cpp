@@ -130,6 +130,11 @@ TEST_F(In981Stop, ShortOrMalformedFile) {
        "input conversion error, unit 7, file BAD.DAT, line 4, columns 1-5: '   1.'"},
       {"two points in a real field", RunInput::fixture("B10S.DAT").set(b10s::kRec4, "    1 0.10000.0000E+05"),
        "input conversion error, unit 7, file BAD.DAT, line 4, columns 6-22: ' 0.10000.0000E+05'"},
+      // Beyond a 4-byte integer, on every data model (2^32 + 300 is not 300).
+      {"nh 4294967596", RunInput::fixture("B10S.DAT").set(b10s::kRec11, " 1474836474294967596"),
+       "input conversion error, unit 7, file BAD.DAT, line 11, columns 11-20: '4294967596'"},
+      {"nh 2147483648", RunInput::fixture("B10S.DAT").set(b10s::kRec11, " 1474836472147483648"),
+       "input conversion error, unit 7, file BAD.DAT, line 11, columns 11-20: '2147483648'"},
   };
   for (const Case& c : cases) {
     c.file.save("BAD.DAT");

@@ -101,10 +101,15 @@ ChildResult run_in_child(F f, std::string_view input = {}) {
   return detail::run(input, [&]() -> int { return f(); });
 }
 
-// Runs a program (no arguments) with the given standard input.
+// Runs a program (no arguments) with the given standard input; in a build
+// for another processor through the emulator that runs its programs.
 inline ChildResult run_program(const std::string& path, std::string_view input = {}) {
   return detail::run(input, [&]() -> int {
+#ifdef VSK_TEST_EMULATOR
+    ::execlp(VSK_TEST_EMULATOR, VSK_TEST_EMULATOR, path.c_str(), static_cast<char*>(nullptr));
+#else
     ::execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+#endif
     return 127;
   });
 }

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "records/fpmode.h"
 #include "records/records.h"
 #include "tests/zelkon/convert.h"
 
@@ -171,6 +172,38 @@ TEST_F(Zelkon, RunsWithFlushToZero) {
   EXPECT_EQ(r.result, " 0.0000E+00  0.0000E+00\n 0.1000E+01  0.0000E+00\n");
 }
 
+// Every product that falls below 2^-1022 is zero before it goes on, as the
+// flushing processors' arithmetic makes it: the part of the dose that stays
+// (a yield just below 1), a damage product before the division by a small
+// density, and the interval width in nm.
+TEST_F(Zelkon, ResultsBelowTheSmallestNormalAreZeroBeforeTheyGoOn) {
+  const struct {
+    const char* what;
+    const char* profile;
+    const char* answers;
+    const char* result;
+  } cases[] = {
+      // d = 1e-292, d x (1 - Y) = 1.1e-308 is 0, so 1e300 ions take the floor
+      // 1e300 x d = 1e8 (not 1e300 x 1.1e-308 = 1.1e-8).
+      {"retained dose", "    0    1 0.100E+02\n 0.100+301\n", "1\n0.9999999999999999\n1e-300\n",
+       " 0.0000E+00  0.1000E+09\n 0.1000E+01  0.1000E+09\n"},
+      // 1e-290 vacancies x 1e-22 is 0 before the division by 1e-6 per cm^3
+      // (not 1e-306).
+      {"damage probability", "    1    1 0.100E+02\n"
+       " 0.100E+01  0.000E+00  0.000E+00  0.100-289  0.000E+00  0.000E+00  0.000E+00\n",
+       "5\n0\n1e-30\n1e-30\n", " 0.0000E+00  0.0000E+00\n 0.1000E+01  0.0000E+00\n"},
+      // An interval of 1e-307 Angstrom is 0 nm (not 1e-308).
+      {"interval width", "    0    1 0.100-306\n 0.100E+00\n", "1\n0\n1e15\n",
+       " 0.0000E+00  0.1000E+23\n 0.0000E+00  0.1000E+23\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto r = convert(c.profile, c.answers);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.result, c.result);
+  }
+}
+
 TEST_F(Zelkon, WritesOverAnExistingOutputFile) {
   vsktest::spit("out.dat", std::string(5000, 'x') + "\n");
   vsktest::spit("p.1D1", kTwoIntervals);
@@ -250,12 +283,18 @@ TEST_F(Zelkon, FatalStops) {
 
 // Option 5 divides by the atomic density: a density not above 0 (also one
 // so small that it is 0 per cm^3 under denormals-are-zero) is refused at its
-// answer, before the dose question, and no output file is written.
+// answer, before the dose question, and no output file is written. The
+// message shows the answer as read: a denormal one keeps its digits where
+// the processor's mode makes it zero in arithmetic only, and is the zero of
+// its sign where the reader flushes it (no such mode).
 TEST_F(Zelkon, RefusesADamageProbabilityWithoutAPositiveDensity) {
   const struct {
     const char* answer;
     const char* shown;
-  } cases[] = {{"0", "0"}, {"-0.04994", "-0.04994"}, {"1e-320", "9.99989e-321"}};
+  } cases[] = {{"0", "0"},
+               {"-0.04994", "-0.04994"},
+               {"1e-320", rec::kProcessorFlushes ? "9.99989e-321" : "0"},
+               {"-1e-320", rec::kProcessorFlushes ? "-9.99989e-321" : "-0"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answer);
     auto r = convert(kTwoIntervals, std::string("5\n0.01\n") + c.answer + "\n1e15\n");

@@ -2,21 +2,25 @@
 // kurtosis, the profile's intervals taken at their upper edges i cw.
 #include <cmath>
 
+#include "records/fpmode.h"
 #include "records/records.h"
 #include "vsk981/reports/o1d971.h"
 
 namespace rp {
 
 ProfileMoments profile_moments(double cw, double t, ProfileView f) {
+  // Terms below 2^-1022 (a total near the largest reals) are 0, as the
+  // flushing processors give them.
+  const auto F = [](double v) { return rec::flushed(v); };
   double m1 = 0.0, m2 = 0.0, m3 = 0.0, m4 = 0.0;
   for (int i = 1; i <= rs::kDepthBins; ++i) {
-    const double p = f(i) / t;
+    const double p = F(f(i) / t);
     const double x = i * cw;
-    const double px = p * x;
+    const double px = F(p * x);
     m1 += px;
-    m2 += px * x;
-    m3 += px * x * x;
-    m4 += px * x * x * x;
+    m2 += F(px * x);
+    m3 += F(F(px * x) * x);
+    m4 += F(F(F(px * x) * x) * x);
   }
   ProfileMoments m;
   m.mean = m1;

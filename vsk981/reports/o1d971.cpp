@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "records/fpmode.h"
 #include "records/records.h"
 
 namespace rp {
@@ -43,6 +44,9 @@ namespace {
 // profiles are per history, the damage and deposition columns per implanted
 // ion. Columns 1 to 6 hold all species and are divided once, for species 1.
 void normalise(int k, double cn) {
+  // A quotient below 2^-1022 (an interval width or history count near the
+  // ends of the reals) is 0, as the flushing processors give it.
+  const auto F = [](double v) { return rec::flushed(v); };
   auto& s = rs::state();
   auto& st = s.storc.storc;
   auto& dechf = s.dechan.dechf;
@@ -52,9 +56,9 @@ void normalise(int k, double cn) {
   if (inorm == 1 || inorm == 2) {
     const double d = cn * cw * s.initc.nat(k);
     for (int i = 1; i <= rs::kDepthBins; ++i) {
-      st(i, 6 + k) /= d;
-      st(i, 9 + k) /= d;
-      dechf(i, k) /= d;
+      st(i, 6 + k) = F(st(i, 6 + k) / d);
+      st(i, 9 + k) = F(st(i, 9 + k) / d);
+      dechf(i, k) = F(dechf(i, k) / d);
       t.IRP1(i) = st(i, 6 + k);
       t.IPL1(i) = st(i, 9 + k);
       t.DECHF1(i) = dechf(i, k);
@@ -62,8 +66,8 @@ void normalise(int k, double cn) {
   } else if (inorm == 3) {
     const double d = s.initc.nh * cw * s.initc.nat(k);
     for (int i = 1; i <= rs::kDepthBins; ++i) {
-      st(i, 6 + k) /= d;
-      st(i, 9 + k) /= d;
+      st(i, 6 + k) = F(st(i, 6 + k) / d);
+      st(i, 9 + k) = F(st(i, 9 + k) / d);
       t.IRP1(i) = st(i, 6 + k);
       t.IPL1(i) = st(i, 9 + k);
     }
@@ -71,7 +75,7 @@ void normalise(int k, double cn) {
   if (k == 1) {
     const double d = cn * cw;
     for (int c = 1; c <= 6; ++c)
-      for (int i = 1; i <= rs::kDepthBins; ++i) st(i, c) /= d;
+      for (int i = 1; i <= rs::kDepthBins; ++i) st(i, c) = F(st(i, c) / d);
   }
 }
 
@@ -243,7 +247,7 @@ void o1d971(int k) {
   if (cn > 0.0) normalise(k, cn);
   depth_table();
   if (s.iz.iz > 9) dcp_rows();
-  s.total.totp = 1.0 / s.cwidth.cw;
+  s.total.totp = rec::flushed(1.0 / s.cwidth.cw);  // 0 below 2^-1022, as the flushing processors give it
   if (s.optc.idam != 0) totals(k, cn);
   profile_moments_block();
 }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "records/fpmode.h"
 #include "records/records.h"
 #include "runstate/runstate.h"
 #include "vsk981/reports/o1d971.h"
@@ -116,7 +117,7 @@ void run_echo(int k) {
   // reciprocal of the value the run input carries.
   rec::write(u,
              "(5X,'TMIN=',E10.3,4X,'CHI2W=',E10.3,1X,'ELVW=',E10.3,2X,'itau=',I5,2X,'ielstr=',I5,/)",
-             pj.tmin, pj.chi2w, 1.0 / pj.elvw, s.ielstr.itau, s.ielstr.ielstr);
+             pj.tmin, pj.chi2w, rec::flushed(1.0 / pj.elvw), s.ielstr.itau, s.ielstr.ielstr);
   rec::write(u, "(5X,'IXF=',I20,/)", s.rand.ixf);
   rec::write(u, "(5X,'ICC=',I10,2X,'ICM=',I10,2X,'ICMIT=',I15,/)", s.iterc.icc, s.iterc.icm,
              s.iterc.icmit);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "records/fpmode.h"
 #include "records/records.h"
 #include "runstate/runstate.h"
 #include "vsk981/setup/ranmar.h"
@@ -66,7 +67,9 @@ void damage_setup() {
     lp.ddose = 0.0;
     return;
   }
-  lp.ddose = 1e-16 * st.dose.dose / st.dose.ndose;
+  // Below 2^-1022 (a dose near the smallest reals) 0, as the flushing
+  // processors give it.
+  lp.ddose = rec::flushed(1e-16 * st.dose.dose / st.dose.ndose);
   st.initc.nh = st.dose.ndose * st.dose.nhh + st.old.old(1);
 }
 
@@ -83,8 +86,10 @@ void damage_update(int k, double before, double wght) {
     const int m = st.pvacl.ipvacl;
     const double cw = st.cwidth.cw;
     for (int i = 1; i <= 400; ++i) {
-      const double raw =
-          (st.storc.storc(i, 1) - lp.IVAC0(i)) / (cw * d) * lp.fluence / damage_density(i);
+      // Each step below 2^-1022 is 0, as the flushing processors give it (a
+      // dose or density near the ends of the reals).
+      const double per_history = rec::flushed((st.storc.storc(i, 1) - lp.IVAC0(i)) / (cw * d));
+      const double raw = rec::flushed(rec::flushed(per_history * lp.fluence) / damage_density(i));
       const double p = damage_model(m, raw, st.pvacl.pvacl, st.pvacl.pvacl1, st.pvac0.pvac0(i));
       if (p >= 1.0 && layer_position(i * cw) == 1) lp.amorphised = true;
       tb.PVAC(i) = p;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "elemfn/elemfn.h"
+#include "records/fpmode.h"
 #include "records/records.h"
 #include "runstate/runstate.h"
 #include "vsk981/setup/in981.h"
@@ -120,6 +121,11 @@ void setup_constants() {
   lp.natom = 0;
   for (int k = 1; k <= nspec; ++k) lp.natom += st.initc.nat(k);
 
+  // Constants below 2^-1022 (from shares, masses or densities near the ends
+  // of the reals) are zero, as the flushing processors make them: where the
+  // processor has no such mode, F does it.
+  const auto F = [](double v) { return rec::flushed(v); };
+
   // 3. Layer positions: fractions, mean mass and atomic number, collision constants.
   for (int l = 1; l <= ly.nlayer; ++l) {
     double sum = 0.0;
@@ -127,26 +133,26 @@ void setup_constants() {
     tb.M2L(l) = 0.0;
     tb.Z2L(l) = 0.0;
     for (int j = 1; j <= ly.ncl(l); ++j) {
-      ly.tl(l, j) = ly.tl(l, j) / sum;
-      tb.M2L(l) += ly.tl(l, j) * ly.mtl(l, j);
-      tb.Z2L(l) += ly.tl(l, j) * ly.zll(l, j);
+      ly.tl(l, j) = F(ly.tl(l, j) / sum);
+      tb.M2L(l) += F(ly.tl(l, j) * ly.mtl(l, j));
+      tb.Z2L(l) += F(ly.tl(l, j) * ly.zll(l, j));
     }
     for (int j = 1; j <= ly.ncl(l); ++j) {
       for (int k = 1; k <= nspec; ++k) {
-        const double my = st.initc.m1(k) / ly.mtl(l, j);
+        const double my = F(st.initc.m1(k) / ly.mtl(l, j));
         tb.MYL(l, k, j) = my;
-        tb.ECL(l, k, j) = 4.0 * my / ((1.0 + my) * (1.0 + my));
+        tb.ECL(l, k, j) = F(4.0 * my / ((1.0 + my) * (1.0 + my)));
         const double al = vsk::screen(st.initc.z1(k), ly.zll(l, j), iopt);
         tb.AL(l, k, j) = al;
-        tb.FL(l, k, j) = al * ly.mtl(l, j) /
-                         (14.41 * st.initc.z1(k) * ly.zll(l, j) * (st.initc.m1(k) + ly.mtl(l, j)));
+        tb.FL(l, k, j) = F(al * ly.mtl(l, j) /
+                           (14.41 * st.initc.z1(k) * ly.zll(l, j) * (st.initc.m1(k) + ly.mtl(l, j))));
       }
     }
-    tb.ARHOL(l) = 0.6022 * ly.rhol(l) / tb.M2L(l);
+    tb.ARHOL(l) = F(0.6022 * ly.rhol(l) / tb.M2L(l));
     tb.LML(l) = ef::pow(tb.ARHOL(l), -1.0 / 3.0);
     tb.PMAXL(l) = tb.LML(l) / std::sqrt(pi);
-    tb.FDL(l) = 0.01 * ef::pow(tb.Z2L(l), -7.0 / 3.0);
-    tb.KDL(l) = 0.1334 * ef::pow(tb.Z2L(l), 2.0 / 3.0) / std::sqrt(tb.M2L(l));
+    tb.FDL(l) = F(0.01 * ef::pow(tb.Z2L(l), -7.0 / 3.0));
+    tb.KDL(l) = F(0.1334 * ef::pow(tb.Z2L(l), 2.0 / 3.0) / std::sqrt(tb.M2L(l)));
   }
 
   // 4. Depths of the layer bottoms; the crystal surface lies at gb.
@@ -155,27 +161,27 @@ void setup_constants() {
   tb.gb = ly.nlayer < 2 ? 0.0 : tb.TTLL(ly.nlayer);
 
   // 5. The substrate's atomic density and mean atomic distance.
-  tg.arho = 0.6022 * tg.rho / tg.mt;
+  tg.arho = F(0.6022 * tg.rho / tg.mt);
   st.geomc.lm = ef::pow(tg.arho, -1.0 / 3.0);
 
   // 6. Per species: mass ratio, transfer factor, screening length, reduced-energy
   //    factor and the constants of the collision radius.
   for (int k = 1; k <= nspec; ++k) {
     const double z1 = st.initc.z1(k), m1 = st.initc.m1(k);
-    const double my = m1 / tg.mt;
+    const double my = F(m1 / tg.mt);
     tb.MY(k) = my;
-    tb.EC(k) = 4.0 * my / ((1.0 + my) * (1.0 + my));
+    tb.EC(k) = F(4.0 * my / ((1.0 + my) * (1.0 + my)));
     const double a = vsk::screen(z1, tg.z, iopt);
     pj.a(k) = a;
-    pj.f(k) = a * tg.mt / (14.41 * z1 * tg.z * (m1 + tg.mt));
+    pj.f(k) = F(a * tg.mt / (14.41 * z1 * tg.z * (m1 + tg.mt)));
     pj.pcol1(k) = (1.0 + my) * (1.0 + my) * pj.tmin * pj.f(k) / (4.0 * my);
     pj.pcol2(k) = 2.0 * pj.chi2w * (1.0 + my) / (4.0 * pi * tg.arho * a * a);
     pj.pcol3(k) = pj.tmin * (1.0 + 1.0 / my) / (57.64 * pi * tg.arho * tg.z * z1 * a);
   }
 
   // 7. Damage-energy constants of the substrate.
-  tg.fd = 0.01 * ef::pow(tg.z, -7.0 / 3.0);
-  tg.kd = 0.1334 * ef::pow(tg.z, 2.0 / 3.0) / std::sqrt(tg.mt);
+  tg.fd = F(0.01 * ef::pow(tg.z, -7.0 / 3.0));
+  tg.kd = F(0.1334 * ef::pow(tg.z, 2.0 / 3.0) / std::sqrt(tg.mt));
 
   // 8. Cut-off radius: the row distance of the mode number, as in the stopping table.
   const double alat = st.latt.alat;
