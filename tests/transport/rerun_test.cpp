@@ -13,23 +13,13 @@
 #include "records/records.h"
 #include "runstate/runstate.h"
 #include "support.h"
+#include "textfiles.h"
 #include "vsk981/setup/ranmar.h"
 #include "vsk981/transport/rerun.h"
 
 namespace {
 
-std::vector<std::string> lines_of(const std::string& path) {
-  std::vector<std::string> v;
-  const std::string s = vsktest::slurp(path);
-  std::size_t a = 0;
-  while (a < s.size()) {
-    std::size_t b = s.find('\n', a);
-    if (b == std::string::npos) b = s.size();
-    v.push_back(s.substr(a, b - a));
-    a = b + 1;
-  }
-  return v;
-}
+std::vector<std::string> lines_of(const std::string& path) { return vsktest::split_lines(vsktest::slurp(path)); }
 
 // A deterministic spread of values with many significant digits.
 double value(int i) { return (1.0 + 0.37 * i) * std::pow(10.0, (i % 9) - 4) / 3.0; }
