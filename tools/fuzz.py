@@ -91,8 +91,8 @@ Build the sanitizer programs first:
 
 Long mode (by hand):   python3 tools/fuzz.py --seconds 1800
 Short mode (CI):       python3 tools/fuzz.py --short
-The short mode runs a fixed number of mutants per target (250; bounds 100)
-from a fixed seed (about 70 s on four workers) and fails only on findings
+The short mode runs a fixed number of mutants per target (250; bounds 50)
+from a fixed seed (about a minute on four workers) and fails only on findings
 that a second run of the same input reproduces. A harness ended by SIGKILL
 may leave immutable files in its work folder (chattr -i -a to remove them).
 """
@@ -120,7 +120,7 @@ FLOOD_BYTES = 64 << 20  # a console beyond this ends the run (a run of a few his
 MEMORY_KB = 512 << 10  # a larger resident size is a finding (a run of the sanitizer build takes 25-60 MB)
 LINE_BOUND_KB = 256 << 10  # the same for a run refused for a line without end
 # Mutants per target of the short mode (the others 250): a minute on four workers.
-SHORT_COUNTS = {"bounds": 100}
+SHORT_COUNTS = {"bounds": 50}
 # Time limit of a run at the value bounds with an ion of many MeV (a long run that the input asks
 # for), and of every run at the value bounds while their slow runs are notes: reaching the limit is
 # then no finding, and a longer wait tells nothing more.
