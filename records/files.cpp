@@ -82,6 +82,16 @@ bool takes_new_files(const std::string& folder) {
   return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && may(folder, W_OK | X_OK) && takes_writes(folder);
 }
 
+// Whether an entry carries the immutable or the append-only attribute, which
+// stop root too: such a file cannot be rewritten, replaced or removed, and
+// such a folder lets none of its entries be replaced, renamed or removed.
+// follow: a link is judged by what it names, else by itself.
+bool kept_by_attributes(const std::string& path, bool follow) {
+  struct statx sx;
+  if (::statx(AT_FDCWD, path.c_str(), follow ? 0 : AT_SYMLINK_NOFOLLOW, STATX_TYPE, &sx) != 0) return false;
+  return (sx.stx_attributes_mask & sx.stx_attributes & (STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE)) != 0;
+}
+
 // An existing regular file that can be written from its start (an
 // append-only file cannot, whatever the permission bits say).
 bool writable_regular_file(const std::string& path) {
@@ -152,10 +162,14 @@ void check_replaceable(int unit, std::string_view name) {
   if (path.empty()) throw Error("blank file name, unit " + std::to_string(unit));
   if (path.find('\0') != std::string::npos || path.back() == '/') refuse("open failure", unit, path);
   struct stat st;
-  // The rename replaces a link itself, not the file it names.
-  if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
+  // The rename replaces a link itself, not the file it names; an immutable
+  // or append-only file it cannot replace, nor any entry of an immutable or
+  // append-only folder (the folder takes the new file, but not its rename).
+  if (::lstat(path.c_str(), &st) == 0 &&
+      ((!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) || kept_by_attributes(path, false)))
     refuse("open failure", unit, path);
-  if (!takes_new_files(folder_of(path))) refuse("open failure", unit, path);
+  const std::string folder = folder_of(path);
+  if (!takes_new_files(folder) || kept_by_attributes(folder, true)) refuse("open failure", unit, path);
 }
 
 bool same_file(std::string_view a, std::string_view b) {

@@ -161,8 +161,9 @@ void close_all();
 void check_writable(int unit, std::string_view name, Status status);
 // Refuses a name that a finished file (made in the same folder) cannot be
 // renamed to: a folder, or an existing entry other than a regular file or a
-// link (which the rename replaces itself), or a folder that takes no new
-// files ("open failure, unit N, file NAME").
+// link (which the rename replaces itself), an immutable or append-only file,
+// or a folder that takes no new files or is itself immutable or append-only
+// ("open failure, unit N, file NAME").
 void check_replaceable(int unit, std::string_view name);
 // Whether two names are one file: the same name (trailing blanks aside), the
 // same device and inode for names of existing files (a link, "./" before the

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "records/records.h"
+#include "tests/support/attributes.h"
 #include "tests/support/child.h"
 #include "tests/support/mounts.h"
 
@@ -161,6 +162,40 @@ TEST_F(Files, NamesAFinishedFileCanBeRenamedTo) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(error_of([&] { rec::check_replaceable(14, c.name); }), c.error);
+  }
+  EXPECT_EQ(listing(), before);
+}
+
+// The immutable and append-only attributes stop root too: such a file can be
+// neither rewritten from its start nor replaced by a rename; an append-only
+// folder takes new files, but none of its entries can be renamed or
+// replaced, and an immutable folder takes nothing.
+TEST_F(Files, AttributesThatStopRootToo) {
+  vsktest::spit("imm.txt", "old content\n");
+  vsktest::spit("app.txt", "old content\n");
+  fs::create_directory("appdir");
+  vsktest::spit("appdir/old.txt", "old content\n");
+  fs::create_directory("immdir");
+  const vsktest::Attribute a("imm.txt", FS_IMMUTABLE_FL), b("app.txt", FS_APPEND_FL), c("appdir", FS_APPEND_FL),
+      d("immdir", FS_IMMUTABLE_FL);
+  if (!a.ok() || !b.ok() || !c.ok() || !d.ok()) GTEST_SKIP() << "no immutable and append-only attributes here";
+  const struct {
+    const char* name;
+    std::string writable;     // rec::check_writable, unit 10, status Unknown
+    std::string replaceable;  // rec::check_replaceable, unit 14
+  } cases[] = {
+      {"imm.txt", "open failure, unit 10, file imm.txt", "open failure, unit 14, file imm.txt"},
+      {"app.txt", "open failure, unit 10, file app.txt", "open failure, unit 14, file app.txt"},
+      {"appdir/old.txt", "", "open failure, unit 14, file appdir/old.txt"},
+      {"appdir/new.txt", "", "open failure, unit 14, file appdir/new.txt"},
+      {"immdir/new.txt", "open failure, unit 10, file immdir/new.txt", "open failure, unit 14, file immdir/new.txt"},
+      {"old.txt", "", ""},
+  };
+  const std::string before = listing();
+  for (const auto& e : cases) {
+    SCOPED_TRACE(e.name);
+    EXPECT_EQ(error_of([&] { rec::check_writable(10, e.name, rec::Status::Unknown); }), e.writable);
+    EXPECT_EQ(error_of([&] { rec::check_replaceable(14, e.name); }), e.replaceable);
   }
   EXPECT_EQ(listing(), before);
 }

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "../support/attributes.h"
 #include "../support/mounts.h"
 #include "refusals.h"
 
@@ -120,6 +121,30 @@ TEST_F(RunFiles, ReportOnAReadOnlyFileSystem) {
     verify(c, r);
     EXPECT_EQ(slurp("ro/B10S.OUT"), "earlier report\n") << c.name;
     EXPECT_FALSE(fs::exists("ro/NEW.OUT")) << c.name;
+  }
+}
+
+// A rerun file that the rename of the finished file cannot replace: the
+// earlier rerun file immutable or append-only, or the rerun file in an
+// append-only folder (which takes the temporary file but not its rename).
+// Found only at the end, the run's histories would be lost with status 1.
+TEST_F(RunFiles, RerunFileTheRenameCannotReplace) {
+  const Case cases[] = {
+      {"immutable rerun file", "B10S", {}, kFailure + "14, file B10S.ST", Stage::Reader},
+      {"append-only rerun file", "B10S", {}, kFailure + "14, file B10S.ST", Stage::Reader},
+      {"rerun file in an append-only folder", "B10S", {{3, "   14apdir/B10S.ST     1    0   10"}},
+       kFailure + "14, file apdir/B10S.ST", Stage::Reader},
+  };
+  const std::pair<const char*, int> kept[] = {
+      {"B10S.ST", FS_IMMUTABLE_FL}, {"B10S.ST", FS_APPEND_FL}, {"apdir", FS_APPEND_FL}};
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    prepare(c);
+    fs::create_directory("apdir");
+    const Attribute a(kept[i].first, kept[i].second);
+    if (!a.ok()) GTEST_SKIP() << "no immutable and append-only attributes here";
+    verify(c, run_program(VSK981_PROGRAM, control_of(c)));
+    EXPECT_TRUE(fs::is_empty("apdir")) << c.name;
   }
 }
 
