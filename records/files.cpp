@@ -18,10 +18,7 @@
 namespace rec {
 namespace {
 
-std::string trimmed(std::string_view name) {
-  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-  return std::string(name);
-}
+std::string trimmed(std::string_view name) { return std::string(io::file_name(name)); }
 
 [[noreturn]] void refuse(const char* condition, int unit, const std::string& path) {
   throw Error(std::string(condition) + ", unit " + std::to_string(unit) + ", file " + path);
@@ -85,19 +82,20 @@ bool takes_new_files(const std::string& folder) {
 // Whether an entry carries the immutable or the append-only attribute, which
 // stop root too: such a file cannot be rewritten, replaced or removed, and
 // such a folder lets none of its entries be replaced, renamed or removed.
-// follow: a link is judged by what it names, else by itself.
+bool kept(const struct statx& sx) {
+  return (sx.stx_attributes_mask & sx.stx_attributes & (STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE)) != 0;
+}
+// The same by name; follow: a link is judged by what it names, else by itself.
 bool kept_by_attributes(const std::string& path, bool follow) {
   struct statx sx;
-  if (::statx(AT_FDCWD, path.c_str(), follow ? 0 : AT_SYMLINK_NOFOLLOW, STATX_TYPE, &sx) != 0) return false;
-  return (sx.stx_attributes_mask & sx.stx_attributes & (STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE)) != 0;
+  return ::statx(AT_FDCWD, path.c_str(), follow ? 0 : AT_SYMLINK_NOFOLLOW, STATX_TYPE, &sx) == 0 && kept(sx);
 }
 
 // An existing regular file that can be written from its start (an
 // append-only file cannot, whatever the permission bits say).
 bool writable_regular_file(const std::string& path) {
   struct statx sx;
-  if (::statx(AT_FDCWD, path.c_str(), 0, STATX_TYPE, &sx) != 0 || !S_ISREG(sx.stx_mode)) return false;
-  if ((sx.stx_attributes_mask & sx.stx_attributes & (STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE)) != 0) return false;
+  if (::statx(AT_FDCWD, path.c_str(), 0, STATX_TYPE, &sx) != 0 || !S_ISREG(sx.stx_mode) || kept(sx)) return false;
   return may(path, W_OK) && takes_writes(path);
 }
 

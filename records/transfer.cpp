@@ -511,10 +511,6 @@ double read_back_e(double v, int w, int d) {
   return forms::read_real(format_e(v, w, d), d, back) ? back : std::nan("");
 }
 
-}  // namespace rec
-
-namespace rec {
-
 std::span<const NonFinite> nonfinite_written() {
   const NonFiniteNotes& s = notes();
   return {s.note, static_cast<std::size_t>(s.n)};

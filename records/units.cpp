@@ -40,23 +40,12 @@ const std::string& too_long() {
   return m;
 }
 
-// The text of a field or value as a message shows it: control characters
-// (a tab, a NUL of a damaged file) as \xNN, and a long free-form value cut
-// after its first 80 characters.
+// The text of a field or value as a message shows it: a long free-form
+// value cut after its first 80 characters. Its control characters (a tab, a
+// NUL of a damaged file) show as \xNN, as everywhere in a message (Error).
 std::string shown(std::string_view text) {
   constexpr std::size_t kShown = 80;
-  std::string s;
-  for (std::size_t i = 0; i < text.size() && i < kShown; ++i) {
-    const auto ch = static_cast<unsigned char>(text[i]);
-    if (ch < 0x20 || ch == 0x7f) {
-      static const char hex[] = "0123456789abcdef";
-      s += "\\x";
-      s += hex[ch >> 4];
-      s += hex[ch & 15];
-    } else {
-      s += static_cast<char>(ch);
-    }
-  }
+  std::string s(text.substr(0, kShown));
   if (text.size() > kShown) s += "...";
   return s;
 }
@@ -311,8 +300,7 @@ void close_all() {
 
 void open_unit(int unit, std::string_view name, Status status, bool direct, int recl) {
   close(unit);
-  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-  std::string path(name);
+  std::string path(file_name(name));
   if (path.empty()) throw Error("blank file name, unit " + std::to_string(unit));
   int fd = -1;
   int err = ENOENT;

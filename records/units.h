@@ -76,6 +76,14 @@ class Connection {
   long line_no_ = 0;    // the line (direct access: the record) read last
 };
 
+// A file name as the file system sees it: without its trailing blanks (the
+// blank-padded text of a name field). Opening a file and judging it before
+// it is opened take the same name from it.
+inline std::string_view file_name(std::string_view name) {
+  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+  return name;
+}
+
 // The connection of a unit for a transfer; a unit that is not connected is an error.
 Connection& connection(int unit);
 // Writes every pending line of every connection (the fatal path).

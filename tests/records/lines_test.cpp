@@ -191,6 +191,8 @@ TEST(ConversionError, NamesLineColumnsAndText) {
       {"free form: a repeated value", "1 2*q\n", free_integers, "line 1, columns 3-5: '2*q'"},
       {"free form: a real for an integer", "7 2.5 3\n", free_integers, "line 1, columns 3-5: '2.5'"},
       {"free form: a NUL", std::string("1 2\0 3\n", 7), free_integers, "line 1, columns 3-4: '2\\x00'"},
+      {"free form: an escape, shown as in file names", "1 2\x1b 3\n", free_integers,
+       "line 1, columns 3-4: '2\\x1B'"},
       {"free form: a long value is cut", long_value + "\n", free_integers,
        "line 1, columns 1-100: '" + long_value.substr(0, 80) + "...'"},
   };
