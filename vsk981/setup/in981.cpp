@@ -254,53 +254,65 @@ void check_files() {
         rec::fail("run refused: " + uses[i].file + " (" + uses[i].where() + ") and " + uses[j].file + " (" +
                   uses[j].where() + ") would share unit " + num(uses[i].unit));
 
-  // The file system: every file the run writes, under the name it is written
-  // under, must be one the open and the writes after the last history can
-  // make; found only then, the histories would be lost.
-  const rec::Status unknown = rec::Status::Unknown;
-  rec::check_writable(st.inout.iuout, st.inout.fout.view(), unknown);
-  for (int k = 1; k <= nspec; ++k) {
-    if (one_d) rec::check_writable(st.inout1.iu1d, st.inout1.f1d(k).view(), unknown);
-    if (two_d && k == 1) rec::check_writable(st.inout1.iu2d, st.inout1.f2d(k).view(), unknown);
-    if (spectra) rec::check_writable(st.inout1.iuea, st.inout1.fea(k).view(), unknown);
-  }
-  const std::string rerun_name(rr.fnrr.trimmed());
-  if (rr.iwri != 0) {
-    // Written to its temporary file, then renamed over the rerun file.
-    rec::check_writable(rr.iunrr, rerun_name + kRerunTemporary, unknown);
-    rec::check_replaceable(rr.iunrr, rerun_name);
-  }
-  if (traj) rec::check_writable(kUnitTrajectory, st.traj.trafj.view(), rec::Status::New);
-  for (int i = 1; i <= nmark; ++i) rec::check_writable(kUnitMarker + i, st.markf.markf(i).view(), rec::Status::New);
-
-  // One file under two names: what the run writes under one would replace
-  // what it reads or writes under the other. The files it writes come first,
-  // then those it reads; the rerun file it reads is the one it writes.
+  // Every file of the run: the files it writes, then those it reads (the
+  // rerun file it reads is the one it writes, through its temporary file).
   struct FileUse {
+    FileUse(std::string f, std::string n, std::string w)
+        : file(std::move(f)), name(std::move(n)), where(std::move(w)) {}
     std::string file;   // "the report B10S.OUT"
     std::string name;   // empty: the control file, known by its connection to standard input
     std::string where;  // "fout, record 2"
+    bool written = false;
+    int unit = 0;                               // of a file written
+    rec::Status status = rec::Status::Unknown;  // its open
+    std::string renamed_to;                     // the name a written file is renamed to at the end, if any
   };
   std::vector<FileUse> files;
-  auto add = [&files](const char* what, std::string_view name, std::string where) {
-    files.push_back({named(what, name), std::string(name), std::move(where)});
+  auto add = [&files](const char* what, std::string_view name, std::string where) -> FileUse& {
+    return files.emplace_back(named(what, name), std::string(name), std::move(where));
   };
-  add("the report", st.inout.fout.trimmed(), "fout, record 2");
+  auto write = [&add](int unit, const char* what, std::string_view name, std::string where,
+                      rec::Status status = rec::Status::Unknown) -> FileUse& {
+    FileUse& f = add(what, name, std::move(where));
+    f.written = true;
+    f.unit = unit;
+    f.status = status;
+    return f;
+  };
+  const std::string rerun_name(rr.fnrr.trimmed());
+  write(st.inout.iuout, "the report", st.inout.fout.trimmed(), "fout, record 2");
   for (int k = 1; k <= nspec; ++k) {
     const std::string rec6 = ", record 6 of species " + num(k);
-    if (one_d) add("the 1-D profile file", st.inout1.f1d(k).trimmed(), "f1d" + rec6);
-    if (two_d && k == 1) add("the 2-D distribution file", st.inout1.f2d(k).trimmed(), "f2d" + rec6);
-    if (spectra) add("the energy-angle spectrum file", st.inout1.fea(k).trimmed(), "fea" + rec6);
+    if (one_d) write(st.inout1.iu1d, "the 1-D profile file", st.inout1.f1d(k).trimmed(), "f1d" + rec6);
+    if (two_d && k == 1)
+      write(st.inout1.iu2d, "the 2-D distribution file", st.inout1.f2d(k).trimmed(), "f2d" + rec6);
+    if (spectra) write(st.inout1.iuea, "the energy-angle spectrum file", st.inout1.fea(k).trimmed(), "fea" + rec6);
   }
   if (rerun) add("the rerun file", rerun_name, "fnrr, record 3");
-  if (rr.iwri != 0) add("the temporary rerun file", rerun_name + kRerunTemporary, "fnrr, record 3");
-  if (traj) add("the trajectory file", st.traj.trafj.trimmed(), "trafj, record 10");
+  if (rr.iwri != 0)
+    write(rr.iunrr, "the temporary rerun file", rerun_name + kRerunTemporary, "fnrr, record 3").renamed_to = rerun_name;
+  if (traj)
+    write(kUnitTrajectory, "the trajectory file", st.traj.trafj.trimmed(), "trafj, record 10", rec::Status::New);
   for (int i = 1; i <= nmark; ++i)
-    add(("marker file " + num(i)).c_str(), st.markf.markf(i).trimmed(), "markf, record 37 of marker plane " + num(i));
-  files.push_back({"the control file", "", "standard input"});
+    write(kUnitMarker + i, ("marker file " + num(i)).c_str(), st.markf.markf(i).trimmed(),
+          "markf, record 37 of marker plane " + num(i), rec::Status::New);
+  files.emplace_back("the control file", "", "standard input");
   add("the run input file", st.inout.finp.trimmed(), "control line");
   if (st.inip.iinip != 0) add("the incident-point file", st.inip.finip.trimmed(), "finip, record 35");
   if (st.pvac0.ipred != 0) add("the predamage file", st.pvac0.fpred.trimmed(), "fpred, record 35");
+
+  // The file system: every file the run writes, under the name it is written
+  // under, must be one the open and the writes after the last history can
+  // make (and the rerun file one its temporary file can replace); found only
+  // then, the histories would be lost.
+  for (const FileUse& f : files) {
+    if (!f.written) continue;
+    rec::check_writable(f.unit, f.name, f.status);
+    if (!f.renamed_to.empty()) rec::check_replaceable(f.unit, f.renamed_to);
+  }
+
+  // One file under two names: what the run writes under one would replace
+  // what it reads or writes under the other.
   for (std::size_t i = 0; i < files.size(); ++i)
     for (std::size_t j = i + 1; j < files.size(); ++j) {
       const FileUse& a = files[i];
