@@ -172,17 +172,25 @@ inline double reach(const rs::Potenc& pot, int iopt, int nexp) {
 // The impact parameter p (Angstrom) in screening lengths a, within the reach.
 inline bool within_reach(double p, double a, double reach_) { return p / a < reach_; }
 
-// The collision radius of the crystal (the row distance of the mode number
-// iz), and the largest impact parameter of amorphous mode in a layer of
-// density rho (g/cm^3) and mean atomic mass m (u): its mean atomic distance
-// over sqrt(pi).
+// The collision radius of the crystal: the row distance of the mode number
+// iz, out to which the stopping table reaches and the ion histories look for
+// partners.
 inline double collision_radius(int iz, double alat) {
   if (iz == 2) return alat * 0.8660254037844386;
   if (iz == 3) return alat * 0.7071067811865476;
   if (iz <= 0) return alat * 1.4142135623730951;
   return alat;
 }
-inline double amorphous_pmax(double rho, double m, double pi) {
+
+// The largest impact parameter of amorphous mode in a layer of density rho
+// (g/cm^3) whose ncl components have the shares share(j) and the masses
+// mass(j) (u): the mean atomic distance over sqrt(pi), from the mean atomic
+// mass of the shares as fractions.
+template <class Share, class Mass>
+double amorphous_pmax(double rho, int ncl, Share share, Mass mass, double pi) {
+  double sum = 0.0, m = 0.0;
+  for (int j = 1; j <= ncl; ++j) sum += share(j);
+  for (int j = 1; j <= ncl; ++j) m += share(j) / sum * mass(j);
   return ef::pow(0.6022 * rho / m, -1.0 / 3.0) / std::sqrt(pi);
 }
 

@@ -77,10 +77,9 @@ bool within_reach(int p) {
   const rs::Layer& L = d.layer;
   static const rs::Potenc potentials{};
   const double reach = rs::lim::reach(potentials, d.optc.iopt, d.it.nexp);
-  double sum = 0.0, mass = 0.0;
-  for (int j = 1; j <= L.ncl(p); ++j) sum += e10(L.tl(p, j));
-  for (int j = 1; j <= L.ncl(p); ++j) mass += e10(L.tl(p, j)) / sum * e10(L.mtl(p, j));
-  const double pmax = rs::lim::amorphous_pmax(e10(L.rhol(p)), mass, rs::Pi{}.pi);
+  const double pmax = rs::lim::amorphous_pmax(
+      e10(L.rhol(p)), L.ncl(p), [&](int j) { return e10(L.tl(p, j)); }, [&](int j) { return e10(L.mtl(p, j)); },
+      rs::Pi{}.pi);
   for (int k = 1; k <= d.initc.nspec; ++k)
     for (int j = 1; j <= L.ncl(p); ++j) {
       const double a = rs::lim::screening_length(e10(d.initc.z1(k)), e10(L.zll(p, j)), d.optc.iopt);

@@ -354,10 +354,8 @@ void check_reach() {
       refuse_beyond(k, "the substrate atoms",
                     "the collision radius for alat = " + num(st.latt.alat) + " and iz = " + num(st.iz.iz), rcut, a);
     for (int l = first; l <= ly.nlayer; ++l) {
-      double sum = 0.0, mass = 0.0;
-      for (int j = 1; j <= ly.ncl(l); ++j) sum += ly.tl(l, j);
-      for (int j = 1; j <= ly.ncl(l); ++j) mass += ly.tl(l, j) / sum * ly.mtl(l, j);
-      const double pmax = rs::lim::amorphous_pmax(ly.rhol(l), mass, st.pi.pi);
+      const double pmax = rs::lim::amorphous_pmax(
+          ly.rhol(l), ly.ncl(l), [&](int j) { return ly.tl(l, j); }, [&](int j) { return ly.mtl(l, j); }, st.pi.pi);
       for (int j = 1; j <= ly.ncl(l); ++j) {
         const double al = rs::lim::screening_length(z1, ly.zll(l, j), iopt);
         if (!rs::lim::within_reach(pmax, al, reach))

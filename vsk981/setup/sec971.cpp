@@ -5,6 +5,7 @@
 #include <string>
 
 #include "records/records.h"
+#include "runstate/limits.h"
 #include "runstate/runstate.h"
 #include "vsk981/setup/potentials.h"
 #include "vsk981/setup/stopping.h"
@@ -17,15 +18,6 @@ namespace {
 // Per ion species, kept for the build alone (the ion histories derive their own).
 rs::Arr<double, 1, rs::kMaxSpecies> A;  // screening length of ion and substrate atom, Angstrom
 rs::Arr<double, 1, rs::kMaxSpecies> F;  // reduced-energy factor, 1/eV
-
-// Row distance of the table for the mode number iz (the ion histories use
-// the same value as their collision radius).
-double row_distance(std::int32_t iz, double alat) {
-  if (iz <= 0) return 1.4142135623730951 * alat;
-  if (iz == 2) return 0.8660254037844386 * alat;
-  if (iz == 3) return 0.7071067811865476 * alat;
-  return alat;
-}
 
 }  // namespace
 
@@ -43,7 +35,9 @@ void sec971() {
     A(k) = screen(ini.z1(k), z2, iopt);
     F(k) = A(k) * m2 / (14.41 * ini.z1(k) * z2 * (ini.m1(k) + m2));
   }
-  const double pmax = row_distance(st.iz.iz, st.latt.alat);
+  // The table reaches out to the row distance of the mode number, the ion
+  // histories' collision radius.
+  const double pmax = rs::lim::collision_radius(st.iz.iz, st.latt.alat);
   const double dp = pmax / 40.0;
 
   rs::Se& tab = st.se;

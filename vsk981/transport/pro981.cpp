@@ -9,6 +9,7 @@
 #include "elemfn/elemfn.h"
 #include "records/fpmode.h"
 #include "records/records.h"
+#include "runstate/limits.h"
 #include "runstate/runstate.h"
 #include "vsk981/setup/in981.h"
 #include "vsk981/setup/potentials.h"
@@ -184,17 +185,7 @@ void setup_constants() {
   tg.kd = F(0.1334 * ef::pow(tg.z, 2.0 / 3.0) / std::sqrt(tg.mt));
 
   // 8. Cut-off radius: the row distance of the mode number, as in the stopping table.
-  const double alat = st.latt.alat;
-  const int iz = st.iz.iz;
-  if (iz == 2) {
-    tb.rcut = alat * 0.8660254037844386;
-  } else if (iz == 3) {
-    tb.rcut = alat * 0.7071067811865476;
-  } else if (iz <= 0) {
-    tb.rcut = alat * 1.4142135623730951;
-  } else {
-    tb.rcut = alat;
-  }
+  tb.rcut = rs::lim::collision_radius(st.iz.iz, st.latt.alat);
 
   // 9. Thermal vibrations (Debye model); above 10000 K the lattice is static.
   if (tg.t == 0.0) tg.t = 1e-10;
@@ -224,7 +215,7 @@ void setup_constants() {
               ", not 1, 2 or 3)");
   }
   set_rotm(cls);
-  if (iz > 9) set_masks(cls);
+  if (st.iz.iz > 9) set_masks(cls);
 }
 
 namespace {
