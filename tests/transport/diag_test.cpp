@@ -28,14 +28,7 @@ class Diagnostics : public ::testing::Test {
     // Two marker planes, at 0 and 100 Angstrom.
     st.optc.imark = 1;
     st.markp.nmark = 2;
-    for (int m = 1; m <= 2; ++m) {
-      auto& mp = st.markp.markp;
-      mp(m, 1) = 100.0 * (m - 1);
-      mp(m, 2) = 500.0;
-      mp(m, 3) = 20000.0;
-      mp(m, 4) = 5.0;
-      mp(m, 5) = 90.0;
-    }
+    for (int m = 1; m <= 2; ++m) vsktest::marker_plane(m, 100.0 * (m - 1), 500.0, 20000.0, 5.0);
   }
   tr::IonState ion{};
 };

@@ -92,11 +92,7 @@ void two_planes(double d1, double d2, int imark) {
   st.markp.imkf = 1;
   const double d[2] = {d1, d2};
   for (int m = 1; m <= 2; ++m) {
-    st.markp.markp(m, 1) = d[m - 1];
-    st.markp.markp(m, 2) = 500.0;
-    st.markp.markp(m, 3) = 20000.0;
-    st.markp.markp(m, 4) = 5.0;
-    st.markp.markp(m, 5) = 90.0;
+    vsktest::marker_plane(m, d[m - 1], 500.0, 20000.0, 5.0);
     st.markf.markf(m).assign(vsktest::own_name(m == 1 ? "MA" : "MB", ".MK"));
     std::remove(std::string(st.markf.markf(m).trimmed()).c_str());
   }

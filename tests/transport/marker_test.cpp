@@ -46,16 +46,8 @@ class Markers : public ::testing::Test {
     st.optc.imark = 1;
     st.markp.nmark = 2;
     st.markp.imkf = 1;
-    plane(1, 0.0, 500.0, 20000.0, 5.0);
-    plane(2, 100.0, 500.0, 20000.0, 5.0);
-  }
-  static void plane(int m, double depth, double de, double emax, double dang) {
-    auto& mp = rs::state().markp.markp;
-    mp(m, 1) = depth;
-    mp(m, 2) = de;
-    mp(m, 3) = emax;
-    mp(m, 4) = dang;
-    mp(m, 5) = 90.0;
+    vsktest::marker_plane(1, 0.0, 500.0, 20000.0, 5.0);
+    vsktest::marker_plane(2, 100.0, 500.0, 20000.0, 5.0);
   }
   static void clear() {
     rs::state().storm1 = {};
@@ -80,7 +72,7 @@ TEST_F(Markers, EnergyBinsAndTheirTotals) {
   };
   for (const Case& c : cases) {
     clear();
-    plane(1, 0.0, c.de, c.emax, 5.0);
+    vsktest::marker_plane(1, 0.0, c.de, c.emax, 5.0);
     std::int32_t flag = 1;
     tr::dea2d(c.e, 1.0, 0.0, 1, 1, flag);  // along the depth axis: angle bin 2 of stormc
     const auto& h = rs::state().stormc.stormc;
@@ -131,7 +123,7 @@ TEST_F(Markers, AngleFoldedIntoItsQuadrantAndTheAzimuthHalves) {
   };
   for (const Case& c : cases) {
     clear();
-    plane(1, 0.0, 500.0, 20000.0, c.dang);
+    vsktest::marker_plane(1, 0.0, 500.0, 20000.0, c.dang);
     std::int32_t flag = 1;
     tr::dea2d(1000.0, c.a, c.b, 1, 1, flag);  // energy bin 4, total bin 42
     const auto& h = c.c ? rs::state().stormc.stormc : rs::state().storm1.storm1;
@@ -170,9 +162,9 @@ TEST_F(Markers, RangeEstimate) {
 TEST_F(Markers, SlabIndex) {
   rs::RunState& st = rs::state();
   st.markp.nmark = 3;
-  plane(1, 10.0, 500.0, 20000.0, 5.0);
-  plane(2, 20.0, 500.0, 20000.0, 5.0);
-  plane(3, 30.0, 500.0, 20000.0, 5.0);
+  vsktest::marker_plane(1, 10.0, 500.0, 20000.0, 5.0);
+  vsktest::marker_plane(2, 20.0, 500.0, 20000.0, 5.0);
+  vsktest::marker_plane(3, 30.0, 500.0, 20000.0, 5.0);
   const double x[] = {-5.0, 9.99, 10.0, 19.99, 20.0, 29.99, 30.0, 1e6};
   const int s[] = {1, 1, 2, 2, 3, 3, 1, 1};  // above the first and at or below the last plane: 1
   for (int n = 0; n < 8; ++n) EXPECT_EQ(tr::slab_index(x[n]), s[n]) << x[n];
@@ -273,7 +265,7 @@ TEST_F(Markers, LookAheadStop) {
   rs::RunState& st = rs::state();
   st.optc.imasel = 1;
   st.projc.fproj = 1.0;
-  plane(2, 1000.0, 500.0, 20000.0, 5.0);
+  vsktest::marker_plane(2, 1000.0, 500.0, 20000.0, 5.0);
   tr::IonState ion{};
   ion.E = 10000.0;
   ion.XD = 500.0;
@@ -308,8 +300,8 @@ TEST_F(Markers, LookAheadStop) {
 TEST_F(Markers, BackscatteredAndTransmittedIons) {
   rs::RunState& st = rs::state();
   st.geomc.tt = 100.0;
-  plane(1, 54.3, 10.0, 200.0, 5.0);
-  plane(2, 271.5, 10.0, 200.0, 5.0);  // beyond the rear face
+  vsktest::marker_plane(1, 54.3, 10.0, 200.0, 5.0);
+  vsktest::marker_plane(2, 271.5, 10.0, 200.0, 5.0);  // beyond the rear face
   tr::Tables& tb = tr::tables();
   tr::IonState ion{};
   ion.WGHT = 1.0;
@@ -387,7 +379,7 @@ TEST_F(Markers, ParametersWithoutPlaceInTheTablesAreRefused) {
       {[] {}, nullptr},
       {[] {
          rs::state().markp.nmark = 5;
-         for (int m = 3; m <= 5; ++m) plane(m, 100.0 * m, 500.0, 20000.0, 5.0);
+         for (int m = 3; m <= 5; ++m) vsktest::marker_plane(m, 100.0 * m, 500.0, 20000.0, 5.0);
        },
        nullptr},
       {[] { rs::state().markp.nmark = 6; },

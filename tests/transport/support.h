@@ -114,6 +114,17 @@ inline void add_silicon_layer(double ttl) {
   for (int k = 1; k <= st.initc.nspec; ++k) st.lambl.alambl(l, k) = st.lamb.alamb(k);
 }
 
+// Marker plane m at depth (Angstrom), with energy bins of width de up to
+// emax (eV) and angle bins of width dang up to 90 degrees.
+inline void marker_plane(int m, double depth, double de, double emax, double dang) {
+  auto& mp = rs::state().markp.markp;
+  mp(m, 1) = depth;
+  mp(m, 2) = de;
+  mp(m, 3) = emax;
+  mp(m, 4) = dang;
+  mp(m, 5) = 90.0;
+}
+
 // A file name of this test process (ctest runs the tests of one program in
 // parallel in one folder): stem + the process id + ext, at most 14 characters
 // for stems of up to 3.
