@@ -730,23 +730,32 @@ class Mutant:
         self.rss = 0  # the largest resident size of its runs, KiB
 
 
+def fortran_real(t):
+    try:
+        return float(t.strip().replace("D", "E").replace("d", "e") or "0")
+    except ValueError:
+        return 0.0
+
+
+def history_count(dat):
+    """nh of a run input file (record 11)."""
+    lines = dat.split("\n")
+    return int_at(lines[run_input_records(lines).index(11)], 10, 10)
+
+
 def history_count_small(dat_text):
     """Whether a (mutated) run input file asks for few histories, so that
     reaching the time limit means a run that does not end."""
     try:
         lines = dat_text.split("\n")
         seq = run_input_records(lines)
-        nh = int_at(lines[seq.index(11)], 10, 10)
+        nh = history_count(dat_text)
         l8 = lines[seq.index(8)]
         nd, nhh = int_at(l8, 10, 10), int_at(l8, 20, 5)
         l9 = lines[seq.index(9)]
         damage = int_at(l9, 0, 5) >= 0
         # An ion of some MeV takes long to slow down to the final energy.
-        l4 = lines[seq.index(4)]
-        try:
-            eion = abs(float(l4[5:22].replace("D", "E").replace("d", "e") or "0"))
-        except ValueError:
-            eion = 0.0
+        eion = abs(fortran_real(lines[seq.index(4)][5:22]))
         return abs(nh) <= 50 and (not damage or abs(nd) * max(1, abs(nhh)) <= 50) and eion <= 2e6
     except (ValueError, IndexError):
         return False
@@ -780,11 +789,8 @@ def run_files(dat):
         return start, w, lines[i][start:start + w]
 
     def ival(i, no, j):
-        t = fld(i, no, j)[2].strip()
-        try:
-            return int(t or "0")
-        except ValueError:
-            return 0
+        start, w, _ = fld(i, no, j)
+        return int_at(lines[i], start, w)
 
     slots = []
 
@@ -818,19 +824,6 @@ def run_files(dat):
     if ival(i35, 35, 3):
         add("the predamage file", 35, i35, 4, "r")
     return lines, slots
-
-
-def fortran_real(t):
-    try:
-        return float(t.strip().replace("D", "E").replace("d", "e") or "0")
-    except ValueError:
-        return 0.0
-
-
-def history_count(dat):
-    """nh of a run input file (record 11)."""
-    lines = dat.split("\n")
-    return int_at(lines[run_input_records(lines).index(11)], 10, 10)
 
 
 def set_name(lines, slot, name):
