@@ -9,6 +9,7 @@
 #include "records/records.h"
 #include "runstate/runstate.h"
 #include "tests/support/child.h"
+#include "tests/support/textfiles.h"
 
 namespace rptest {
 
@@ -23,16 +24,7 @@ std::string report_text(F f) {
   return vsktest::slurp("part.txt");
 }
 
-inline std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> v;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t nl = text.find('\n', at);
-    v.push_back(text.substr(at, nl - at));
-    at = nl == std::string::npos ? text.size() : nl + 1;
-  }
-  return v;
-}
+inline std::vector<std::string> lines_of(const std::string& text) { return vsktest::split_lines(text); }
 
 // The lines after the line that equals heading, up to the next empty line.
 inline std::vector<std::string> block_after(const std::string& text, const std::string& heading) {

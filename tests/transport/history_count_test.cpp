@@ -19,7 +19,7 @@
 
 #include "../support/child.h"
 #include "../support/scratch.h"
-#include "textfiles.h"
+#include "../support/textfiles.h"
 #include "records/records.h"
 #include "support.h"
 #include "vsk981/setup/in981.h"

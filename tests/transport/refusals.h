@@ -16,7 +16,7 @@
 
 #include "../support/child.h"
 #include "../support/scratch.h"
-#include "textfiles.h"
+#include "../support/textfiles.h"
 
 namespace vsktest {
 

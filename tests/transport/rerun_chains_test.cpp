@@ -13,7 +13,7 @@
 
 #include "../support/child.h"
 #include "../support/scratch.h"
-#include "textfiles.h"
+#include "../support/textfiles.h"
 #include "records/records.h"
 
 namespace {

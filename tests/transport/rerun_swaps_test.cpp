@@ -21,7 +21,7 @@
 
 #include "../support/child.h"
 #include "../support/scratch.h"
-#include "textfiles.h"
+#include "../support/textfiles.h"
 #include "records/records.h"
 #include "runstate/runstate.h"
 #include "support.h"

@@ -13,7 +13,7 @@
 #include "records/records.h"
 #include "runstate/runstate.h"
 #include "support.h"
-#include "textfiles.h"
+#include "../support/textfiles.h"
 #include "vsk981/setup/ranmar.h"
 #include "vsk981/transport/rerun.h"
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/support/child.h"
+#include "tests/support/textfiles.h"
 
 namespace dlgtest {
 
@@ -23,18 +24,8 @@ inline std::string read_file(const fs::path& p) { return vsktest::slurp(p.string
 inline std::string source(const std::string& rel) { return std::string(VSK_SOURCE_DIR) + "/" + rel; }
 
 // The answer lines of an answer file.
-inline std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> v;
-  std::istringstream s(text);
-  for (std::string l; std::getline(s, l);) v.push_back(l);
-  return v;
-}
-
-inline std::string joined(const std::vector<std::string>& lines) {
-  std::string s;
-  for (const auto& l : lines) s += l + "\n";
-  return s;
-}
+inline std::vector<std::string> lines_of(const std::string& text) { return vsktest::split_lines(text); }
+using vsktest::joined;
 
 // Line n (counted from 1) of a text; empty when there is none.
 inline std::string line(const std::string& text, std::size_t n) {

@@ -1,5 +1,5 @@
-// Text files of the simulator as lines: split, joined again, and one
-// fixed-column field of a line replaced.
+// Text files as lines (run input, rerun and answer files, reports): split,
+// joined again, and one fixed-column field of a line replaced.
 #pragma once
 
 #include <string>
