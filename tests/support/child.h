@@ -101,17 +101,21 @@ ChildResult run_in_child(F f, std::string_view input = {}) {
   return detail::run(input, [&]() -> int { return f(); });
 }
 
-// Runs a program (no arguments) with the given standard input; in a build
-// for another processor through the emulator that runs its programs.
-inline ChildResult run_program(const std::string& path, std::string_view input = {}) {
-  return detail::run(input, [&]() -> int {
+// The program (no arguments) in place of this process (a child of a test);
+// in a build for another processor through the emulator that runs its
+// programs. Returns (127) only when it cannot be started.
+inline int exec_program(const std::string& path) {
 #ifdef VSK_TEST_EMULATOR
-    ::execlp(VSK_TEST_EMULATOR, VSK_TEST_EMULATOR, path.c_str(), static_cast<char*>(nullptr));
+  ::execlp(VSK_TEST_EMULATOR, VSK_TEST_EMULATOR, path.c_str(), static_cast<char*>(nullptr));
 #else
-    ::execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+  ::execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
 #endif
-    return 127;
-  });
+  return 127;
+}
+
+// Runs a program (no arguments) with the given standard input.
+inline ChildResult run_program(const std::string& path, std::string_view input = {}) {
+  return detail::run(input, [&]() -> int { return exec_program(path); });
 }
 
 // Runs a program (no arguments) with its standard input read from the
@@ -123,8 +127,7 @@ inline ChildResult run_program_on(const std::string& path, int input, std::size_
       {},
       [&]() -> int {
         if (memory > 0 && !limit_address_space(memory)) return 126;
-        ::execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
-        return 127;
+        return exec_program(path);
       },
       input);
 }

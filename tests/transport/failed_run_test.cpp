@@ -76,8 +76,7 @@ TEST_F(FailedRun, ContinuedRunFailingAfterItsHistoriesKeepsTheEarlierRerunFile) 
     fs::create_directory("full");
     const auto r = run_in_child([] {
       if (!own_mounts() || !small_file_system("full", 4096)) return kNoMounts;
-      ::execl(VSK981_PROGRAM, VSK981_PROGRAM, static_cast<char*>(nullptr));
-      return 127;
+      return exec_program(VSK981_PROGRAM);
     }, control_of(c));
     if (r.status == kNoMounts) GTEST_SKIP() << "no mount namespace of the test's own";
     failed_after_histories(c, r, rerun);
@@ -115,8 +114,7 @@ TEST_F(FailedRun, FailedWriteOfTheTemporaryFileRemovesIt) {
       const rlimit limit{20000, 20000};
       ::signal(SIGXFSZ, SIG_IGN);  // the write fails instead of ending the process
       if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 126;
-      ::execl(VSK981_PROGRAM, VSK981_PROGRAM, static_cast<char*>(nullptr));
-      return 127;
+      return exec_program(VSK981_PROGRAM);
     }, control_of(c));
     failed_after_histories(c, r, rerun);
     for (const auto& f : earlier_files(c.stem)) {

@@ -114,8 +114,7 @@ TEST_F(RunFiles, ReportOnAReadOnlyFileSystem) {
     spit("B10S.IN", control_of(c));
     const auto r = run_in_child([] {
       if (!own_mounts() || !read_only("ro")) return kNoMounts;
-      ::execl(VSK981_PROGRAM, VSK981_PROGRAM, static_cast<char*>(nullptr));
-      return 127;
+      return exec_program(VSK981_PROGRAM);
     }, control_of(c));
     if (r.status == kNoMounts) GTEST_SKIP() << "no mount namespace of the test's own";
     verify(c, r);
@@ -219,8 +218,7 @@ TEST_F(RunFiles, FilesNamedLikeTheControlFile) {
     const auto r = run_in_child([] {
       const int fd = ::open("B10S.IN", O_RDONLY);
       if (fd < 0 || ::dup2(fd, 0) != 0) return 127;
-      ::execl(VSK981_PROGRAM, VSK981_PROGRAM, static_cast<char*>(nullptr));
-      return 127;
+      return exec_program(VSK981_PROGRAM);
     });
     verify(c, r);
     EXPECT_EQ(slurp("B10S.IN"), control_of(c)) << c.name;
