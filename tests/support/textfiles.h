@@ -33,4 +33,13 @@ inline std::string with_field(std::string line, std::size_t start, std::size_t w
   return line;
 }
 
+// The number NH of a simulator report's first echo block (the histories of
+// the run, and of every run before it that it continues); -1 without one.
+inline int report_histories(const std::string& report) {
+  const std::size_t at = report.find("IX0       NH\n");
+  if (at == std::string::npos) return -1;
+  const std::string line = report.substr(at + 13, report.find('\n', at + 13) - at - 13);
+  return std::stoi(line.substr(line.size() - 10));
+}
+
 }  // namespace vsktest

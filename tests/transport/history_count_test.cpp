@@ -30,6 +30,7 @@
 namespace {
 
 using vsktest::joined;
+using vsktest::report_histories;
 using vsktest::split_lines;
 
 // A progress line (10X,I5,15X,I10).
@@ -42,14 +43,6 @@ std::string last_progress_line(const std::string& console) {
   for (const auto& l : split_lines(console))
     if (l.size() == 40 && l.substr(15, 15) == std::string(15, ' ') && l[39] != ' ') last = l;
   return last;
-}
-
-// The NH of the report's first echo block.
-int report_histories(const std::string& report) {
-  const std::size_t at = report.find("IX0       NH\n");
-  if (at == std::string::npos) return -1;
-  const std::string line = report.substr(at + 13, report.find('\n', at + 13) - at - 13);
-  return std::stoi(line.substr(line.size() - 10));
 }
 
 struct DamageCase {

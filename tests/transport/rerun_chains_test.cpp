@@ -19,6 +19,7 @@
 namespace {
 
 using vsktest::joined;
+using vsktest::report_histories;
 using vsktest::split_lines;
 using vsktest::with_field;
 
@@ -30,14 +31,6 @@ struct Chain {
   std::vector<int> more;      // histories each continued run adds
   std::vector<std::pair<int, std::string>> edits;  // other lines of the run input file
 };
-
-// The number NH of the report's first echo block: the histories of the whole chain.
-int report_histories(const std::string& report) {
-  const std::size_t at = report.find("IX0       NH\n");
-  if (at == std::string::npos) return -1;
-  const std::string line = report.substr(at + 13, report.find('\n', at + 13) - at - 13);
-  return std::stoi(line.substr(line.size() - 10));
-}
 
 TEST(RerunChains, EveryFileOfASoundChainIsAccepted) {
   const Chain chains[] = {
