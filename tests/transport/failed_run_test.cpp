@@ -26,15 +26,11 @@ class FailedRun : public Refusals {
   static std::string first_run(const std::string& stem, int histories) {
     clean();
     std::vector<std::string> dat = lines_of(slurp(kFixtures + stem + ".DAT"));
-    dat.at(stem == "BF2O" ? 13 : 10) = " 147483647" + rec_i10(histories);
+    dat.at(stem == "BF2O" ? 13 : 10) = with_field(" 147483647", 10, 10, std::to_string(histories));
     spit(stem + ".DAT", joined(dat));
     const auto r = run_program(VSK981_PROGRAM, slurp(kFixtures + stem + ".IN"));
     EXPECT_EQ(r.status, 0) << r.err;
     return slurp(stem + ".ST");
-  }
-  static std::string rec_i10(int v) {
-    const std::string s = std::to_string(v);
-    return std::string(10 - s.size(), ' ') + s;
   }
   // What a run that failed after its histories left: the message, the
   // console through the last progress line, the earlier rerun file and no
