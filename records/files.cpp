@@ -139,8 +139,7 @@ std::optional<Place> place_of(const std::string& name) {
 }  // namespace
 
 void check_writable(int unit, std::string_view name, Status status) {
-  const std::string path = trimmed(name);
-  if (path.empty()) throw Error("blank file name, unit " + std::to_string(unit));
+  const std::string path = io::file_path(unit, name);
   if (path.find('\0') != std::string::npos) refuse("open failure", unit, path);
   struct stat st;
   if (::lstat(path.c_str(), &st) == 0 && status == Status::New)
@@ -156,8 +155,7 @@ void check_writable(int unit, std::string_view name, Status status) {
 }
 
 void check_replaceable(int unit, std::string_view name) {
-  const std::string path = trimmed(name);
-  if (path.empty()) throw Error("blank file name, unit " + std::to_string(unit));
+  const std::string path = io::file_path(unit, name);
   if (path.find('\0') != std::string::npos || path.back() == '/') refuse("open failure", unit, path);
   struct stat st;
   // The rename replaces a link itself, not the file it names; an immutable

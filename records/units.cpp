@@ -59,6 +59,12 @@ std::string_view without_carriage_return(std::string_view line) {
 
 }  // namespace
 
+std::string file_path(int unit, std::string_view name) {
+  std::string path(file_name(name));
+  if (path.empty()) throw Error("blank file name, unit " + std::to_string(unit));
+  return path;
+}
+
 Connection::Connection(int unit, std::string name, int fd, bool direct, int recl)
     : unit_(unit), name_(std::move(name)), fd_(fd), direct_(direct), recl_(recl) {}
 
@@ -300,8 +306,7 @@ void close_all() {
 
 void open_unit(int unit, std::string_view name, Status status, bool direct, int recl) {
   close(unit);
-  std::string path(file_name(name));
-  if (path.empty()) throw Error("blank file name, unit " + std::to_string(unit));
+  const std::string path = file_path(unit, name);
   int fd = -1;
   int err = ENOENT;
   if (path.find('\0') == std::string::npos) {

@@ -77,12 +77,15 @@ class Connection {
 };
 
 // A file name as the file system sees it: without its trailing blanks (the
-// blank-padded text of a name field). Opening a file and judging it before
-// it is opened take the same name from it.
+// blank-padded text of a name field).
 inline std::string_view file_name(std::string_view name) {
   while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
   return name;
 }
+// The same for a file to be opened on the unit, which a name of blanks only
+// cannot name ("blank file name, unit 7"). Opening a file and judging it
+// before it is opened take the same path from its name.
+std::string file_path(int unit, std::string_view name);
 
 // The connection of a unit for a transfer; a unit that is not connected is an error.
 Connection& connection(int unit);
