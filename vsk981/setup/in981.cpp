@@ -35,6 +35,7 @@ void rd(int unit, int no, A&&... vars) {
 std::string num(int v) { return std::to_string(v); }
 using vsk::num;  // and the reals' form, declared in in981.h
 
+using rs::lim::kMaxHistories;
 using rs::lim::kMaxIonMass;
 
 // An atomic number of at least 1 (hydrogen) whose element number the rules can

@@ -8,8 +8,6 @@
 
 #include <string>
 
-#include "runstate/limits.h"
-
 namespace vsk {
 
 // The fixed units of the run's own files: the incident-point and predamage
@@ -57,11 +55,6 @@ inline constexpr const char* kRerunTemporary = ".tmp";
 // screening lengths of each species and partner, must stay below the
 // distance at which the last screening term the run uses is cut to 0.
 void check_reach();
-
-// The largest number of histories a run can count: the weighted history
-// counter passes the run's last count by less than 2, and its integer part
-// is a 4-byte integer.
-inline constexpr int kMaxHistories = rs::lim::kMaxHistories;
 
 // Splitting set-up (split: nsplmx, vz1, vz2, ninit, inf) from split1, the
 // histories per dose step and the damage model.

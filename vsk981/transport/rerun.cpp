@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "runstate/limits.h"
 #include "runstate/runstate.h"
 #include "vsk981/setup/in981.h"
 #include "vsk981/transport/rerun_check.h"
@@ -277,13 +278,13 @@ void read_rerun_file(std::int32_t& irea, std::int32_t& iunit, rec::Text<14>& fna
   if (nhdone < 0) refuse("history count " + std::to_string(nhdone) + " below 0", iunit, name);
   if (st.latt.idef != 1) {
     const double more = std::max(0.0, double(st.dose.ndose) * st.dose.nhh);
-    if (double(nhdone) + more > vsk::kMaxHistories)
+    if (double(nhdone) + more > rs::lim::kMaxHistories)
       refuse("history count " + std::to_string(nhdone) + " and the ndose x nhh = " + std::to_string(st.dose.ndose) +
                  " x " + std::to_string(st.dose.nhh) + " histories of this run exceed the " +
-                 std::to_string(vsk::kMaxHistories) + " a run can count", iunit, name);
-  } else if (nhdone > vsk::kMaxHistories) {
+                 std::to_string(rs::lim::kMaxHistories) + " a run can count", iunit, name);
+  } else if (nhdone > rs::lim::kMaxHistories) {
     refuse("history count " + std::to_string(nhdone) + " leaves no room for the histories of this run (at most " +
-               std::to_string(vsk::kMaxHistories) + " can be counted)", iunit, name);
+               std::to_string(rs::lim::kMaxHistories) + " can be counted)", iunit, name);
   }
   // nh counts every history of the run, those of the rerun file included: a
   // run asked for no more than the file holds would follow one history and
